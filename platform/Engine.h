@@ -1,0 +1,209 @@
+#pragma once
+// The engine: owns the facilities and runs the frame. One engine is current at a time; game
+// code reaches it through the static faces (Time, Input, ...) and the free functions below.
+//
+// One frame, in this order (Step):
+//   1. scene loads asked for in the previous frame are applied
+//   2. clocks advance
+//   3. input: user-interface pointer events
+//   4. first-frame calls of components enabled since the last frame
+//   5. physics steps at the fixed step: fixed calls, the physics world, physics-step waits
+//   6. per-frame calls
+//   7. delayed calls by name, then routines waiting on the next frame, seconds or conditions
+//   8. navigation agents move; audio advances
+//   9. late per-frame calls
+//  10. end-of-frame waits
+//  11. deferred destruction
+//  12. input's this-frame flags clear; the preference store's timed flush
+// Rendering reads the scene after Step returns; the simulation never waits for it.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Time.h"
+
+namespace isle {
+
+class Scene;
+class SceneManager;
+class PreferenceStore;
+class NavigationSystem;
+class AudioSystem;
+class PhysicsWorld;
+class UiSystem;
+
+struct EngineOptions {
+    std::filesystem::path dataDir;  // where the preference store lives; empty: in memory
+    std::filesystem::path sceneDir;  // scene files and the build list; empty: the sources' scenes/
+    uint64_t seed = 1;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // One frame of `realSeconds` of real time (scaled by the time scale for game time).
+    void Step(float realSeconds);
+    // Fixed frames, as headless runs and tests use.
+    void RunFrames(int frames, float frameSeconds = 1.0f / 60.0f);
+    void RunSeconds(float seconds, float frameSeconds = 1.0f / 60.0f);
+
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    RoutineScheduler& routines() { return routines_; }
+    SceneManager& scenes() { return *scenes_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    NavigationSystem& navigation() { return *navigation_; }
+    AudioSystem& audio() { return *audio_; }
+    PhysicsWorld& physics() { return *physics_; }
+    UiSystem& ui() { return *ui_; }
+    const EngineOptions& options() const { return options_; }
+
+    // Objects. New objects go to the active scene (or under `parent`), active, at the origin.
+    GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Copies `original` and its whole subtree with every component; references that point
+    // inside the copied subtree are rewired to the copy.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    // Destroys at the end of this frame, or after `delaySeconds` of scaled time.
+    void Destroy(GameObject& object, float delaySeconds = 0);
+    void Destroy(Component& component);
+    void DestroyImmediate(GameObject& object);
+    void DestroyImmediate(Component& component);
+    // Keeps a root object (and its subtree) alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Every object of the loaded scenes, depth first; inactive ones only if asked.
+    void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = false);
+    GameObject* Find(std::string_view name);
+    GameObject* FindWithTag(std::string_view tag);
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false);
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+    // How many components the per-frame phase visits (for tests and benchmarks).
+    size_t updateListSize() const { return updateList_.size(); }
+
+    // Lifecycle, written once (GameObject and Component call these).
+    void AttachComponent(GameObject& object, Component& component);
+    void SetObjectActive(GameObject& object, bool active);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void AddInvoke(Component& owner, std::string_view method, float delay, float repeat);
+    void CancelInvokes(const Component& owner, std::string_view method);  // "" cancels all
+    bool IsInvoking(const Component& owner, std::string_view method) const;
+    // Runs creation and enable calls for a subtree that was built inactive-in-hierarchy.
+    void ActivateTree(GameObject& root);
+    void DestroyTreeNow(GameObject& object);
+
+private:
+    struct Invocation {
+        HandleId owner;
+        const MethodInfo* method;
+        double at;
+        float repeat;  // <= 0: once
+    };
+    struct DelayedDestroy {
+        HandleId target;
+        double at;
+    };
+    using List = std::vector<Component*>;
+
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void Awake(Component& c);
+    void AddTo(List& list, Component* c, int32_t& slot);
+    void RemoveFrom(List& list, int32_t& slot, bool& dirty);
+    void Compact(List& list, int32_t Component::*slot, bool& dirty);
+    void RunStarts();
+    void RunList(List& list, void (Component::*hook)(), int32_t Component::*slot, bool& dirty);
+    void RunInvokes();
+    void RunDelayedDestroys();
+    void CollectActivation(GameObject& object, bool parentActive, std::vector<GameObject*>& on,
+                           std::vector<GameObject*>& off);
+    GameObject& CopyInactive(const GameObject& original, Transform* parent, bool worldPositionStays);
+    void CopyTree(const GameObject& from, GameObject& to, std::vector<std::pair<HandleId, HandleId>>& map);
+
+    EngineOptions options_;
+    TimeState time_;
+    InputState input_;
+    RoutineScheduler routines_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<NavigationSystem> navigation_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<UiSystem> ui_;
+
+    List updateList_, fixedList_, lateList_, startList_;
+    bool updateDirty_ = false, fixedDirty_ = false, lateDirty_ = false, startDirty_ = false;
+    std::vector<Invocation> invokes_, invokeScratch_;
+    std::vector<DelayedDestroy> destroys_;
+    std::vector<HandleId> destroyNow_;
+    double fixedAccumulator_ = 0;
+    uint64_t physicsSteps_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) {
+    T* found = nullptr;
+    ForEachObject(
+        [&](GameObject& o) {
+            if (!found)
+                for (auto* c : o.GetComponents<T>())
+                    if (includeInactive || c->enabled()) {
+                        found = c;
+                        break;
+                    }
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    ForEachObject(
+        [&](GameObject& o) {
+            for (auto* c : o.GetComponents<T>())
+                if (includeInactive || c->enabled()) out.push_back(c);
+        },
+        includeInactive);
+    return out;
+}
+
+// The free functions game code calls, on the current engine.
+inline GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return Engine::current().Instantiate(original, parent);
+}
+inline GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent = nullptr) {
+    return Engine::current().Instantiate(original, position, rotation, parent);
+}
+inline void Destroy(GameObject& object, float delaySeconds = 0) {
+    Engine::current().Destroy(object, delaySeconds);
+}
+inline void DontDestroyOnLoad(GameObject& object) { Engine::current().DontDestroyOnLoad(object); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::current().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace isle

@@ -1,0 +1,84 @@
+#pragma once
+// Integer, float and string values by key, kept in memory and persisted to one SQLite file.
+//
+// Every read and write hits the in-memory map, on the calling thread, without touching disk.
+// Save() hands a snapshot of what changed since the previous Save() to one background writer,
+// which applies the snapshots in order, each as one transaction: after a crash at any moment
+// the file holds exactly the state of some completed flush. Save() never waits for the disk.
+//
+// A file that is not a store (not SQLite, damaged, someone else's database) is moved aside as
+// `<file>.corrupt-<n>` and the store starts empty; a file written by a newer version of the
+// game, or a place that cannot be opened, is left untouched and the store runs in memory.
+// Both cases are reported on the error log. Not thread-safe: use one store from one thread.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace isle {
+
+class PreferenceStore {
+  public:
+    // In memory only: never touches disk, Save() only forgets what changed.
+    PreferenceStore();
+    // Opens the store file, or creates it and its directory.
+    explicit PreferenceStore(std::filesystem::path file);
+    // Flushes pending changes and waits until everything handed over is on disk.
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // A key holds one type; reading it as another type gives the default.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+
+    // Setting a key replaces its value and its type.
+    void SetInt(std::string_view key, int v);
+    void SetFloat(std::string_view key, float v);
+    void SetString(std::string_view key, std::string_view v);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Flush: queues the changes since the previous Save() for the writer and returns at once.
+    void Save();
+    // Once a frame, with unscaled seconds: saves once changes have waited autoFlushSeconds.
+    void Tick(float realSeconds);
+    // Blocks until every flush handed over so far is on disk (or has failed and been logged).
+    void WaitIdle();
+    // True while there are changes that Save() has not handed over yet.
+    bool HasPendingChanges() const;
+    // False when running in memory: by choice, or because the file could not be used.
+    bool IsPersistent() const { return writer_ != nullptr; }
+
+    float autoFlushSeconds = 2;  // real seconds; bounds what a crash can lose
+
+    // The file given to the constructor; empty for an in-memory store.
+    const std::filesystem::path& file() const { return file_; }
+
+    using Value = std::variant<int, float, std::string>;
+    // Key to new value, or to nothing for a deleted key.
+    using Changes = std::map<std::string, std::optional<Value>, std::less<>>;
+
+  private:
+    class Writer;
+
+    const Value* Find(std::string_view key) const;
+    void Set(std::string_view key, Value v);
+    void Open();
+
+    std::filesystem::path file_;
+    std::map<std::string, Value, std::less<>> values_;
+    Changes changes_;            // since the previous Save()
+    bool clearAll_ = false;      // DeleteAll() since the previous Save(); applied before changes_
+    double pendingSeconds_ = 0;  // real time the oldest unsaved change has waited
+    std::unique_ptr<Writer> writer_;
+};
+
+}  // namespace isle
