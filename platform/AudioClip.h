@@ -9,7 +9,7 @@
 namespace isle {
 
 class AudioClip {
-public:
+  public:
     static constexpr int SampleRate = 44100;
 
     AudioClip(std::string name, std::vector<float> samples)
@@ -20,7 +20,7 @@ public:
     int sampleCount() const { return static_cast<int>(samples_.size()); }
     float length() const { return static_cast<float>(samples_.size()) / SampleRate; }  // seconds
 
-private:
+  private:
     std::string name_;
     std::vector<float> samples_;
 };

@@ -13,13 +13,18 @@ namespace {
 constexpr float kFadeSeconds = 0.005f;  // pause and stop ramps; long enough to avoid a click
 constexpr size_t kPlayedKept = 1024;
 
-float SanePitch(float pitch) { return std::isfinite(pitch) ? std::clamp(pitch, 0.0f, 4.0f) : 1.0f; }
-float SaneVolume(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+float SanePitch(float pitch) {
+    return std::isfinite(pitch) ? std::clamp(pitch, 0.0f, 4.0f) : 1.0f;
+}
+float SaneVolume(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 
 AudioSystem::AudioSystem(int outputRate) : outputRate_(std::max(outputRate, 1)) {
-    for (const auto& clip : SoundSynth::All()) clips_[clip->name()] = clip;
+    for (const auto& clip : SoundSynth::All())
+        clips_[clip->name()] = clip;
 }
 
 void AudioSystem::AddClip(std::shared_ptr<const AudioClip> clip) {
@@ -33,10 +38,23 @@ std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) {
     {
         std::lock_guard lock(mutex_);
         if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    }
+    // Synthesised clips are made on first use, outside the lock: the mixer must not wait.
+    if (auto clip = SoundSynth::Find(name)) {
+        std::lock_guard lock(mutex_);
+        return clips_.emplace(std::string(name), std::move(clip)).first->second;
+    }
+    {
+        std::lock_guard lock(mutex_);
         if (!reportedMissing_.emplace(name).second) return nullptr;
     }
     Log::Error("audio: no clip named \"" + std::string(name) + "\"; it plays as silence");
     return nullptr;
+}
+
+void AudioSystem::PrepareClips() {
+    for (std::string_view name : SoundSynth::Names())
+        FindClip(name);
 }
 
 AudioSystem::VoiceId AudioSystem::Play(std::shared_ptr<const AudioClip> clip, VoiceParams params) {
@@ -107,7 +125,8 @@ AudioSystem::VoiceState AudioSystem::State(VoiceId id) const {
 
 void AudioSystem::StopAll() {
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) v.stopping = true;
+    for (Voice& v : voices_)
+        v.stopping = true;
 }
 
 int AudioSystem::voiceCount() const {
@@ -152,7 +171,8 @@ void AudioSystem::Mix(float* stereoOut, int frames) {
         bool alive = true;
         for (int i = 0; i < frames && alive; ++i) {
             bool silencing = v.paused || v.stopping;
-            v.fade = silencing ? std::max(0.0f, v.fade - fadeStep) : std::min(1.0f, v.fade + fadeStep);
+            v.fade =
+                silencing ? std::max(0.0f, v.fade - fadeStep) : std::min(1.0f, v.fade + fadeStep);
             if (v.fade == 0.0f) {
                 // Fully faded: a stopped voice ends, a paused one holds its place.
                 if (v.stopping) alive = false;
@@ -171,7 +191,8 @@ void AudioSystem::Mix(float* stereoOut, int frames) {
         if (!alive) v.clip = nullptr;
     }
     RemoveFinishedLocked();
-    for (int i = 0; i < 2 * frames; ++i) stereoOut[i] = std::clamp(stereoOut[i], -1.0f, 1.0f);
+    for (int i = 0; i < 2 * frames; ++i)
+        stereoOut[i] = std::clamp(stereoOut[i], -1.0f, 1.0f);
     playedSeconds_ += static_cast<double>(frames) / outputRate_;
 }
 

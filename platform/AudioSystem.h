@@ -3,7 +3,8 @@
 //
 // Threads: Play, Stop and the other voice calls come from the frame loop; Mix may run on an
 // audio device's thread at the same time. One mutex guards the voices; it is held for one
-// Mix call or one voice call, never across a frame, and Mix allocates nothing.
+// Mix call or one voice call, never across a frame. Mix allocates nothing, and frees only a
+// clip played from outside the library whose last voice ends.
 //
 // Who advances the voices:
 //   - with a device (the window program opens one and calls Mix from its callback), the
@@ -14,7 +15,9 @@
 //     pulls, so the engine can call it every frame regardless.
 // Audio runs on real time: the global time scale does not slow or pause it.
 //
-// Clips are found by name in the system's library, which starts with every synthesised clip.
+// Clips are found by name: those added with AddClip first, then the synthesised ones (built
+// on their first use; SoundSynth.h). The window program may call PrepareClips() at start-up
+// so no clip is built during play.
 
 #include <cstdint>
 #include <map>
@@ -30,7 +33,7 @@
 namespace isle {
 
 class AudioSystem {
-public:
+  public:
     using VoiceId = uint64_t;  // 0 is none; ids are never reused
 
     enum class VoiceState { Stopped, Playing, Paused };
@@ -58,11 +61,16 @@ public:
     // Clip library. Adding a clip under a name already there replaces it for later plays.
     void AddClip(std::shared_ptr<const AudioClip> clip);
     // The clip of that name; nullptr (and one error line per unknown name) when absent.
+    // Frame-loop thread.
     std::shared_ptr<const AudioClip> FindClip(std::string_view name);
+    // Builds every synthesised clip now (a few tens of milliseconds), so none is built mid-game.
+    void PrepareClips();
 
     // Starts a voice; 0 when the clip is null or empty.
     VoiceId Play(std::shared_ptr<const AudioClip> clip, VoiceParams params);
-    VoiceId Play(std::shared_ptr<const AudioClip> clip) { return Play(std::move(clip), VoiceParams{}); }
+    VoiceId Play(std::shared_ptr<const AudioClip> clip) {
+        return Play(std::move(clip), VoiceParams{});
+    }
     void Stop(VoiceId id);
     void Pause(VoiceId id);
     void Resume(VoiceId id);
@@ -92,7 +100,7 @@ public:
     std::vector<PlayRecord> played() const;
     void ClearPlayed();
 
-private:
+  private:
     struct Voice {
         VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;

@@ -72,8 +72,10 @@ struct Reader {
 };
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
 }
@@ -110,7 +112,9 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
              Mathf::Clamp(millisecond, 0, 999) * TimeSpan::TicksPerMillisecond;
 }
 
-DateTime DateTime::FromTicks(int64_t ticks) { return DateTime{ClampTicks(ticks), 0}; }
+DateTime DateTime::FromTicks(int64_t ticks) {
+    return DateTime{ClampTicks(ticks), 0};
+}
 
 DateTime DateTime::Now() {
     if (int64_t fixed = testNowTicks.load(std::memory_order_relaxed); fixed != kNoTestClock)
@@ -131,9 +135,15 @@ DateTime DateTime::Now() {
     return FromTicks(t.ticks_ + fraction / 100);
 }
 
-int DateTime::Year() const { return FromDayNumber(ticks_ / TimeSpan::TicksPerDay).year; }
-int DateTime::Month() const { return FromDayNumber(ticks_ / TimeSpan::TicksPerDay).month; }
-int DateTime::Day() const { return FromDayNumber(ticks_ / TimeSpan::TicksPerDay).day; }
+int DateTime::Year() const {
+    return FromDayNumber(ticks_ / TimeSpan::TicksPerDay).year;
+}
+int DateTime::Month() const {
+    return FromDayNumber(ticks_ / TimeSpan::TicksPerDay).month;
+}
+int DateTime::Day() const {
+    return FromDayNumber(ticks_ / TimeSpan::TicksPerDay).day;
+}
 
 int DateTime::DayOfWeek() const {
     // 0001-01-01 was a Monday.
@@ -184,16 +194,17 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, std::string* erro
                  ++digits)
                 fraction = fraction * 10 + (r.text[r.pos++] - '0');
             if (digits == 0) return Fail(error, quoted + " has no digits after the seconds' point");
-            for (int i = digits; i < 7; ++i) fraction *= 10;
+            for (int i = digits; i < 7; ++i)
+                fraction *= 10;
         }
-        if (!r.AtEnd())
-            return Fail(error, quoted + " has unexpected text after the time");
+        if (!r.AtEnd()) return Fail(error, quoted + " has unexpected text after the time");
     }
     if (year < 1) return Fail(error, quoted + ": year 0000 is before the calendar starts");
     if (month < 1 || month > 12)
         return Fail(error, quoted + ": month " + std::to_string(month) + " is not 1 to 12");
     if (day < 1 || day > DaysInMonth(year, month))
-        return Fail(error, quoted + ": day " + std::to_string(day) + " does not exist in that month");
+        return Fail(error,
+                    quoted + ": day " + std::to_string(day) + " does not exist in that month");
     if (hour > 23 || minute > 59 || second > 59)
         return Fail(error, quoted + ": the time of day is out of range");
     DateTime t(year, month, day, hour, minute, second);
@@ -203,13 +214,17 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, std::string* erro
 DateTime::TestClock::TestClock(DateTime now)
     : previous_(testNowTicks.exchange(now.Ticks(), std::memory_order_relaxed)) {}
 
-DateTime::TestClock::~TestClock() { testNowTicks.store(previous_, std::memory_order_relaxed); }
+DateTime::TestClock::~TestClock() {
+    testNowTicks.store(previous_, std::memory_order_relaxed);
+}
 
 void DateTime::TestClock::Set(DateTime now) {
     testNowTicks.store(now.Ticks(), std::memory_order_relaxed);
 }
 
-void DateTime::TestClock::Advance(TimeSpan span) { Set(this->now() + span); }
+void DateTime::TestClock::Advance(TimeSpan span) {
+    Set(this->now() + span);
+}
 
 DateTime DateTime::TestClock::now() const {
     return FromTicks(testNowTicks.load(std::memory_order_relaxed));

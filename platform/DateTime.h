@@ -18,7 +18,7 @@
 namespace isle {
 
 class DateTime {
-public:
+  public:
     static constexpr int64_t MinTicks = 0;  // 0001-01-01 00:00:00
     static constexpr int64_t MaxTicks =
         3'652'059 * TimeSpan::TicksPerDay - 1;  // 9999-12-31 23:59:59.9999999
@@ -72,7 +72,7 @@ public:
 
     // While alive, Now() reads this clock instead of the device's, so tests are exact.
     class TestClock {
-    public:
+      public:
         explicit TestClock(DateTime now);
         ~TestClock();
         TestClock(const TestClock&) = delete;
@@ -81,11 +81,11 @@ public:
         void Advance(TimeSpan span);
         DateTime now() const;
 
-    private:
+      private:
         int64_t previous_;
     };
 
-private:
+  private:
     constexpr explicit DateTime(int64_t ticks, int) : ticks_(ticks) {}
     int64_t ticks_ = 0;
 };

@@ -7,7 +7,7 @@ namespace isle {
 enum class HapticImpact { Light, Medium, Heavy };
 
 class HapticBackend {
-public:
+  public:
     virtual ~HapticBackend() = default;
     virtual void Impact(HapticImpact strength) = 0;
 };

@@ -21,9 +21,13 @@ void Haptics::Impact(HapticImpact strength) {
     if (s.enabled) s.backend->Impact(strength);
 }
 
-void Haptics::SetEnabled(bool enabled) { state().enabled = enabled; }
+void Haptics::SetEnabled(bool enabled) {
+    state().enabled = enabled;
+}
 
-bool Haptics::IsEnabled() { return state().enabled; }
+bool Haptics::IsEnabled() {
+    return state().enabled;
+}
 
 std::unique_ptr<HapticBackend> Haptics::SetBackend(std::unique_ptr<HapticBackend> backend) {
     if (!backend) backend = std::make_unique<RecordingHapticBackend>();

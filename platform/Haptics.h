@@ -11,7 +11,7 @@
 namespace isle {
 
 class Haptics {
-public:
+  public:
     static void Light() { Impact(HapticImpact::Light); }
     static void Medium() { Impact(HapticImpact::Medium); }
     static void Heavy() { Impact(HapticImpact::Heavy); }

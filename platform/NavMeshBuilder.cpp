@@ -1,5 +1,6 @@
 #include "platform/NavMeshBuilder.h"
 
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -13,11 +14,11 @@ namespace {
 
 // Recast reports through a context; keep its first error for the bake's message.
 class BakeContext : public rcContext {
-public:
+  public:
     BakeContext() : rcContext(true) {}
     std::string firstError;
 
-protected:
+  protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_ERROR && firstError.empty()) firstError.assign(msg, len);
     }
@@ -36,7 +37,9 @@ using ContourSet = RecastPtr<rcContourSet, rcFreeContourSet>;
 using PolyMesh = RecastPtr<rcPolyMesh, rcFreePolyMesh>;
 using PolyMeshDetail = RecastPtr<rcPolyMeshDetail, rcFreePolyMeshDetail>;
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool Finite(const NavBox& b) {
     return Finite(b.center) && Finite(b.halfExtents) && std::isfinite(b.rotation.x) &&
@@ -112,9 +115,12 @@ void RasterizeBox(rcContext& ctx, rcHeightfield& hf, const SolidBox& box, bool w
             auto col = box.ColumnAt(x, z);
             if (!col) continue;
             float top = col->top + extraTop;
-            int smin = Mathf::Clamp(static_cast<int>(std::floor((col->bottom - hf.bmin[1]) / ch)),
-                                    0, RC_SPAN_MAX_HEIGHT);
-            int smax = Mathf::Clamp(static_cast<int>(std::ceil((top - hf.bmin[1]) / ch)),
+            // A thousandth of a voxel of slack, so that a top lying on a voxel boundary in
+            // exact arithmetic is not pushed a voxel up by rounding.
+            int smin =
+                Mathf::Clamp(static_cast<int>(std::floor((col->bottom - hf.bmin[1]) / ch + 1e-3f)),
+                             0, RC_SPAN_MAX_HEIGHT);
+            int smax = Mathf::Clamp(static_cast<int>(std::ceil((top - hf.bmin[1]) / ch - 1e-3f)),
                                     smin + 1, RC_SPAN_MAX_HEIGHT);
             if (smin >= smax) continue;
             unsigned char area = RC_NULL_AREA;
@@ -176,7 +182,8 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
             return fail("walkable area id " + std::to_string(b.area) + " is outside [1, 63]");
         ground.emplace_back(b);
     }
-    for (const NavBox& b : obstacles) blocks.emplace_back(b, obstacleTop);
+    for (const NavBox& b : obstacles)
+        blocks.emplace_back(b, obstacleTop);
 
     Vector3 lo = ground.front().lo, hi = ground.front().hi;
     const SolidBox* widest = &ground.front();
@@ -192,7 +199,10 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
     }
     hi.y += s.agentHeight;  // clearance above the highest top
     const float pad = (walkableRadius + 2) * cs;
-    lo.x -= pad, lo.z -= pad, hi.x += pad, hi.z += pad;
+    lo.x -= pad;
+    lo.z -= pad;
+    hi.x += pad;
+    hi.z += pad;
     // Put the widest top exactly on a voxel boundary so that figures stand at its true height.
     const float mainTop = widest->hi.y;
     lo.y = mainTop - std::ceil((mainTop - lo.y) / ch + 1.0f) * ch;
@@ -202,8 +212,8 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
     rcCalcGridSize(bmin, bmax, cs, &width, &depth);
     if (static_cast<long long>(width) * depth > s.maxGridCells)
         return fail("the walkable area spans " + std::to_string(width) + " x " +
-                    std::to_string(depth) + " cells, more than " +
-                    std::to_string(s.maxGridCells) + "; use a larger cellSize");
+                    std::to_string(depth) + " cells, more than " + std::to_string(s.maxGridCells) +
+                    "; use a larger cellSize");
     if ((hi.y - lo.y) / ch >= RC_SPAN_MAX_HEIGHT)
         return fail("the geometry is too tall for cellHeight " + std::to_string(ch));
     result.gridWidth = width;
@@ -245,22 +255,24 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
     // Outline the regions and turn them into convex polygons with height detail.
     ContourSet contours(rcAllocContourSet());
     const int maxEdge = static_cast<int>(s.edgeMaxLength / cs);
-    if (!contours ||
-        !rcBuildContours(&ctx, *chf, s.edgeMaxError, maxEdge, *contours, RC_CONTOUR_TESS_WALL_EDGES))
+    if (!contours || !rcBuildContours(&ctx, *chf, s.edgeMaxError, maxEdge, *contours,
+                                      RC_CONTOUR_TESS_WALL_EDGES))
         return recastFail("contours");
     if (contours->nconts == 0) return fail("nothing walkable is left after filtering");
     PolyMesh mesh(rcAllocPolyMesh());
     if (!mesh || !rcBuildPolyMesh(&ctx, *contours, DT_VERTS_PER_POLYGON, *mesh))
         return recastFail("polygon mesh");
     PolyMeshDetail detail(rcAllocPolyMeshDetail());
-    if (!detail ||
-        !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, s.detailSampleDistance, s.detailMaxError, *detail))
+    if (!detail || !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, s.detailSampleDistance,
+                                          s.detailMaxError, *detail))
         return recastFail("detail mesh");
     if (mesh->npolys == 0) return fail("nothing walkable is left after filtering");
-    if (mesh->nverts >= 0xffff) return fail("too many vertices for one tile; use a larger cellSize");
+    if (mesh->nverts >= 0xffff)
+        return fail("too many vertices for one tile; use a larger cellSize");
 
     // Every walkable polygon gets flag 1, which the query filters include.
-    for (int i = 0; i < mesh->npolys; ++i) mesh->flags[i] = mesh->areas[i] != RC_NULL_AREA ? 1 : 0;
+    for (int i = 0; i < mesh->npolys; ++i)
+        mesh->flags[i] = mesh->areas[i] != RC_NULL_AREA ? 1 : 0;
 
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));

@@ -301,21 +301,21 @@ class PreferenceStore::Writer {
         // Changes of a failed flush, tried again with the next one so that none are dropped.
         std::optional<Flush> failed;
         for (;;) {
-            Flush batch;
+            std::deque<Flush> taken;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
                 if (queue_.empty()) break;
-                // Flushes that queued up while the disk was busy go in one transaction: the
-                // file steps from one flush's state straight to the latest one's.
-                batch = std::move(queue_.front());
-                queue_.pop_front();
-                while (!queue_.empty()) {
-                    Combine(batch, std::move(queue_.front()));
-                    queue_.pop_front();
-                }
+                taken.swap(queue_);
                 busy_ = true;
             }
+            // Flushes that queued up while the disk was busy go in one transaction: the file
+            // steps from one flush's state straight to the latest one's. Combined off the lock,
+            // so that Save() never waits for it.
+            Flush batch = std::move(taken.front());
+            for (size_t i = 1; i < taken.size(); ++i)
+                Combine(batch, std::move(taken[i]));
+            taken.clear();
             if (failed) {
                 Combine(*failed, std::move(batch));
                 batch = std::move(*failed);

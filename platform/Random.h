@@ -14,7 +14,7 @@
 namespace isle {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
 
     // The whole generator state, to replay a stretch of draws (tests, debug tools).

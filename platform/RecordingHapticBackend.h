@@ -9,14 +9,14 @@
 namespace isle {
 
 class RecordingHapticBackend final : public HapticBackend {
-public:
+  public:
     void Impact(HapticImpact strength) override;
     // Impacts delivered, oldest first (the latest 1024 are kept).
     const std::vector<HapticImpact>& impacts() const { return impacts_; }
     int count(HapticImpact strength) const;
     void Clear() { impacts_.clear(); }
 
-private:
+  private:
     std::vector<HapticImpact> impacts_;
 };
 

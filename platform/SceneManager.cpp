@@ -6,17 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#if __has_include("platform/NavigationSystem.h")
 #include "platform/NavigationSystem.h"
-#else
-namespace isle {
-class NavigationSystem {  // until navigation lands
-public:
-    void Update(float) {}
-    void BuildFromScene(Scene&) {}
-};
-}  // namespace isle
-#endif
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 

@@ -33,20 +33,24 @@ TimeSpan TimeSpan::operator-(TimeSpan o) const {
     return TimeSpan{diff};
 }
 
-TimeSpan TimeSpan::operator-() const { return TimeSpan{ticks_ == kMin ? kMax : -ticks_}; }
+TimeSpan TimeSpan::operator-() const {
+    return TimeSpan{ticks_ == kMin ? kMax : -ticks_};
+}
 
 std::string TimeSpan::ToString() const {
     // Work on the magnitude as unsigned so the most negative span prints correctly.
     bool negative = ticks_ < 0;
-    uint64_t t = negative ? uint64_t{0} - static_cast<uint64_t>(ticks_) : static_cast<uint64_t>(ticks_);
+    uint64_t t =
+        negative ? uint64_t{0} - static_cast<uint64_t>(ticks_) : static_cast<uint64_t>(ticks_);
     uint64_t days = t / TicksPerDay;
     uint64_t rest = t % TicksPerDay;
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%s", negative ? "-" : "");
-    if (days > 0) n += std::snprintf(buf + n, sizeof buf - n, "%llu.", static_cast<unsigned long long>(days));
-    n += std::snprintf(buf + n, sizeof buf - n, "%02d:%02d:%02d",
-                       static_cast<int>(rest / TicksPerHour), static_cast<int>(rest / TicksPerMinute % 60),
-                       static_cast<int>(rest / TicksPerSecond % 60));
+    if (days > 0)
+        n += std::snprintf(buf + n, sizeof buf - n, "%llu.", static_cast<unsigned long long>(days));
+    n += std::snprintf(
+        buf + n, sizeof buf - n, "%02d:%02d:%02d", static_cast<int>(rest / TicksPerHour),
+        static_cast<int>(rest / TicksPerMinute % 60), static_cast<int>(rest / TicksPerSecond % 60));
     if (uint64_t fraction = rest % TicksPerSecond; fraction != 0)
         std::snprintf(buf + n, sizeof buf - n, ".%07d", static_cast<int>(fraction));
     return buf;

@@ -9,7 +9,7 @@
 namespace isle {
 
 class TimeSpan {
-public:
+  public:
     static constexpr int64_t TicksPerMillisecond = 10'000;
     static constexpr int64_t TicksPerSecond = 1000 * TicksPerMillisecond;
     static constexpr int64_t TicksPerMinute = 60 * TicksPerSecond;
@@ -58,7 +58,7 @@ public:
     // "[-][d.]hh:mm:ss[.fffffff]", e.g. "1.02:03:04" or "-00:00:05.5000000".
     std::string ToString() const;
 
-private:
+  private:
     static TimeSpan FromUnits(double count, int64_t ticksPerUnit);
     constexpr double Total(int64_t unit) const {
         return static_cast<double>(ticks_) / static_cast<double>(unit);

@@ -51,6 +51,7 @@ TEST_F(LifecycleTest, CallsRunInTheDocumentedOrder) {
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesWhenActivated) {
+    engine.time().fixedDeltaTime = 100;  // no physics steps here
     GameObject& parent = engine.CreateObject("parent");
     parent.SetActive(false);
     GameObject& child = engine.CreateObject("child", &parent.transform());
@@ -65,7 +66,6 @@ TEST_F(LifecycleTest, InactiveObjectWakesWhenActivated) {
     engine.Step(0.016f);
     EXPECT_TRUE(journal.empty()) << "Start waits until the component is enabled";
     r.SetEnabled(true);
-    engine.time().fixedDeltaTime = 1.0f;  // no physics step in this frame
     engine.Step(0.016f);
     EXPECT_EQ(journal, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }

@@ -22,7 +22,7 @@ Random::State StateWhoseNextOutputIs(uint32_t out) {
 }
 
 class RandomTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { saved_ = Random::state(); }
     void TearDown() override { Random::SetState(saved_); }
     Random::State saved_;
@@ -82,8 +82,12 @@ TEST_F(RandomTest, IntegerRangesStayInsideTheirBounds) {
         int min, max, expectLo, expectHi;
     };
     const Case cases[] = {
-        {0, 1, 0, 0},     {0, 6, 0, 5},        {-3, 3, -3, 2},
-        {5, 5, 5, 5},     {7, 2, 7, 7},        {INT_MIN, INT_MAX, INT_MIN, INT_MAX - 1},
+        {0, 1, 0, 0},
+        {0, 6, 0, 5},
+        {-3, 3, -3, 2},
+        {5, 5, 5, 5},
+        {7, 2, 7, 7},
+        {INT_MIN, INT_MAX, INT_MIN, INT_MAX - 1},
         {-1, INT_MAX, -1, INT_MAX - 1},
     };
     Random::InitState(7);
@@ -99,7 +103,8 @@ TEST_F(RandomTest, IntegerRangesStayInsideTheirBounds) {
 TEST_F(RandomTest, IntegerRangeIsEvenlySpread) {
     Random::InitState(3);
     int counts[6] = {};
-    for (int i = 0; i < 6000; ++i) ++counts[Random::Range(0, 6)];
+    for (int i = 0; i < 6000; ++i)
+        ++counts[Random::Range(0, 6)];
     for (int c : counts) {
         EXPECT_GT(c, 850);
         EXPECT_LT(c, 1150);

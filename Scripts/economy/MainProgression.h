@@ -1,0 +1,30 @@
+#pragma once
+// The island's progress: station levels bought against the island's total.
+
+#include <cstdint>
+
+#include "platform/Component.h"
+
+namespace isle {
+
+class Image;
+class NextLevelPanel;
+
+class MainProgression : public Component {
+public:
+    Ref<Image> topBar;
+    int32_t totalUpgradesCount = 0;
+    int32_t currentUpgradesCount = 0;
+    float currentPercentage = 0;
+    float currentDisplayPercentage = 0;
+    RoutineHandle barProgressCoro;
+    Ref<NextLevelPanel> nextLevelPanel;
+
+    void OnDisable() override;
+    void UpgradeAdded(bool isIngame, int32_t amout);
+    void ShowProgression(float _time);
+    Routine ProgressCoro(float _time);
+    void SetMaxFilled();
+};
+
+}  // namespace isle

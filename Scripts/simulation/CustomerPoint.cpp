@@ -1,0 +1,91 @@
+#include "Scripts/simulation/CustomerPoint.h"
+
+#include "Managers/CustomerManager.h"
+#include "Managers/SoundManager.h"
+#include "Scripts/simulation/CustomerControl.h"
+#include "Scripts/simulation/MoneyEarnedEffect.h"
+#include "Scripts/simulation/OrderBubble.h"
+#include "Scripts/simulation/ProductionPoint.h"
+#include "Scripts/simulation/ProgressCircle.h"
+#include "Scripts/simulation/WaitPoint.h"
+#include "platform/Engine.h"
+#include "platform/ParticleSystem.h"
+
+namespace isle {
+
+ISLE_COMPONENT(CustomerPoint) {
+    c.Field("customerManager", &CustomerPoint::customerManager);
+    c.Field("customerWaitPoint", &CustomerPoint::customerWaitPoint);
+    c.Field("playerWaitPoint", &CustomerPoint::playerWaitPoint);
+    c.Field("progressCircle", &CustomerPoint::progressCircle);
+    c.Field("coinEffectObj", &CustomerPoint::coinEffectObj);
+    c.Field("moneyEarnedEffectObj", &CustomerPoint::moneyEarnedEffectObj);
+    c.Field("moneyEffectTransform", &CustomerPoint::moneyEffectTransform);
+    c.Field("isUsed", &CustomerPoint::isUsed);
+    c.Field("isUnlocked", &CustomerPoint::isUnlocked);
+    c.Field("currentCustomer", &CustomerPoint::currentCustomer);
+    c.Field("orderBubble", &CustomerPoint::orderBubble);
+    c.Field("withPier", &CustomerPoint::withPier);
+    c.Field("piers", &CustomerPoint::piers);
+    c.Field("orderWaitingTime", &CustomerPoint::orderWaitingTime);
+    c.Field("isFixedDirection", &CustomerPoint::isFixedDirection);
+    c.Method("ShowOrder", &CustomerPoint::ShowOrder);
+}
+
+void CustomerPoint::Awake() {
+    ProgressCircle& circle = *progressCircle;
+    circle.customerPoint = this;
+    circle.fillingDuration = orderWaitingTime;
+    circle.progressCircleSection = ProgressCircleSection::CustomerPoint;
+}
+
+void CustomerPoint::Start() {
+    if (!withPier) return;
+    for (const auto& pier : piers)
+        if (pier && !pier->activeInHierarchy()) pier->SetActive(true);
+}
+
+void CustomerPoint::ShowOrder() {
+    orderBubble->ShowBubble(currentCustomer.get());
+    currentCustomer->AddOrderToTask();
+    if (SoundManager::instance) SoundManager::instance->PlayBubbleSound();
+}
+
+int32_t CustomerPoint::PaymentEffect() {
+    // The price of the station that made this item, as it stands now.
+    const int32_t amount = currentCustomer->currentPP->productPrice;
+    customerManager->AddMoney(amount);
+    if (moneyEarnedEffectObj) {
+        GameObject& text = Instantiate(*moneyEarnedEffectObj, &moneyEffectTransform->transform());
+        text.transform().localPosition = Vector3::zero();
+        if (auto* effect = text.GetComponent<MoneyEarnedEffect>()) effect->SetEffect(amount);
+        Destroy(text, 2);
+    }
+    return amount;
+}
+
+void CustomerPoint::CoinBurst() {
+    if (!coinEffectObj) return;
+    GameObject& burst = Instantiate(coinEffectObj->gameObject(), transform().parent());
+    burst.transform().SetPosition(coinEffectObj->transform().position());
+    if (auto* particles = burst.GetComponent<ParticleSystem>()) particles->Play();
+    Destroy(burst, 3);
+}
+
+void CustomerPoint::BubbleReduceAmount() {
+    PaymentEffect();
+    orderBubble->ReduceAmount();
+    CoinBurst();
+    if (SoundManager::instance) SoundManager::instance->PlayMoneySound();
+}
+
+void CustomerPoint::OrderCompleted() {
+    PaymentEffect();
+    isUsed = false;
+    currentCustomer = nullptr;
+    orderBubble->HideBubble();
+    CoinBurst();
+    if (SoundManager::instance) SoundManager::instance->PlayMoneySound();
+}
+
+}  // namespace isle

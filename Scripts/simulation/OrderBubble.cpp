@@ -1,0 +1,32 @@
+#include "Scripts/simulation/OrderBubble.h"
+
+#include "Scripts/simulation/CustomerControl.h"
+#include "platform/Engine.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextMesh.h"
+
+namespace isle {
+
+ISLE_COMPONENT(OrderBubble) {
+    c.Field("productSprites", &OrderBubble::productSprites);
+    c.Field("spriteRenderer", &OrderBubble::spriteRenderer);
+    c.Field("orderText", &OrderBubble::orderText);
+    c.Field("isDynamic", &OrderBubble::isDynamic);
+    c.Field("bubbleObj", &OrderBubble::bubbleObj);
+    c.Field("currentCustomer", &OrderBubble::currentCustomer);
+    c.Method("HideBubble", &OrderBubble::HideBubble);
+}
+
+void OrderBubble::ShowBubble(CustomerControl* customer) {
+    currentCustomer = customer;
+    const auto index = static_cast<size_t>(customer->productType);
+    if (isDynamic && index < productSprites.size()) spriteRenderer->sprite = productSprites[index];
+    orderText->text = std::to_string(customer->productAmount);
+    bubbleObj->SetActive(true);
+}
+
+void OrderBubble::ReduceAmount() { orderText->text = std::to_string(currentCustomer->remainingAmount); }
+
+void OrderBubble::HideBubble() { bubbleObj->SetActive(false); }
+
+}  // namespace isle

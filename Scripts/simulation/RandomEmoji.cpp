@@ -1,0 +1,60 @@
+#include "Scripts/simulation/RandomEmoji.h"
+
+#include "Managers/CustomerManager.h"
+#include "Scripts/simulation/CustomerControl.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+
+namespace isle {
+
+ISLE_COMPONENT(RandomEmoji) {
+    c.Field("emojiTransform", &RandomEmoji::emojiTransform);
+    c.Field("emojiHappyChance", &RandomEmoji::emojiHappyChance);
+    c.Field("emojiBadChance", &RandomEmoji::emojiBadChance);
+    c.Field("badMin", &RandomEmoji::badMin);
+    c.Field("badMax", &RandomEmoji::badMax);
+    c.Field("shouldShowBadEmoji", &RandomEmoji::shouldShowBadEmoji);
+    c.Field("currentEmoji", &RandomEmoji::currentEmoji);
+    c.Field("startWithBadEmo", &RandomEmoji::startWithBadEmo);
+    c.Field("customerManager", &RandomEmoji::customerManager);
+    c.Method("ShowGoodEmoji", &RandomEmoji::ShowGoodEmoji);
+}
+
+namespace {
+
+GameObject& ShowEmoji(const std::vector<Ref<GameObject>>& templates, Transform& anchor) {
+    const int i = Random::Range(0, static_cast<int>(templates.size()));
+    GameObject& emoji = Instantiate(*templates[static_cast<size_t>(i)], &anchor);
+    emoji.transform().localPosition = Vector3::zero();
+    Destroy(emoji, 5);
+    return emoji;
+}
+
+}  // namespace
+
+void RandomEmoji::Start() {
+    if (auto* customer = GetComponent<CustomerControl>()) emojiTransform = customer->emojiTransform;
+    if (startWithBadEmo) StartCoroutine(BadEmojiCoro());
+}
+
+Routine RandomEmoji::BadEmojiCoro() {
+    co_await Seconds(Random::Range(badMin, badMax));
+    for (;;) {
+        if (Random::value() <= emojiBadChance) ShowBadEmoji();
+        const float wait = Random::Range(badMin, badMax);
+        if (!shouldShowBadEmoji) co_return;
+        co_await Seconds(wait);
+    }
+}
+
+void RandomEmoji::ShowBadEmoji() {
+    currentEmoji = &ShowEmoji(customerManager->badEmojis, emojiTransform->transform());
+}
+
+void RandomEmoji::ShowGoodEmoji() {
+    shouldShowBadEmoji = false;  // the timer ends at its next tick
+    if (Random::value() <= emojiHappyChance)
+        currentEmoji = &ShowEmoji(customerManager->goodEmojis, emojiTransform->transform());
+}
+
+}  // namespace isle
