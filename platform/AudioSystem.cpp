@@ -22,10 +22,8 @@ float SaneVolume(float volume) {
 
 }  // namespace
 
-AudioSystem::AudioSystem(int outputRate) : outputRate_(std::max(outputRate, 1)) {
-    for (const auto& clip : SoundSynth::All())
-        clips_[clip->name()] = clip;
-}
+// Synthesised clips are made on first use (FindClip), so start-up does not wait for them.
+AudioSystem::AudioSystem(int outputRate) : outputRate_(std::max(outputRate, 1)) {}
 
 void AudioSystem::AddClip(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return;

@@ -82,6 +82,59 @@ struct NavigationSystem::Detour {
     dtQueryFilter filter;
     Bounds bounds;
     mutable std::vector<float> straight = std::vector<float>((kMaxCorridor + 2) * 3);
+    // Polygons by connected piece of the mesh (an island, or ground walled in by obstacles).
+    std::vector<int> islandOf;  // by polygon index in the tile
+    std::vector<std::vector<dtPolyRef>> islands;
+
+    void FindIslands() {
+        const dtNavMesh& m = *mesh;
+        const dtMeshTile* tile = m.getTile(0);
+        if (!tile || !tile->header) return;
+        const int count = tile->header->polyCount;
+        const dtPolyRef base = m.getPolyRefBase(tile);
+        islandOf.assign(count, -1);
+        std::vector<int> stack;
+        for (int seed = 0; seed < count; ++seed) {
+            if (islandOf[seed] >= 0) continue;
+            const int id = static_cast<int>(islands.size());
+            islands.emplace_back();
+            islandOf[seed] = id;
+            stack.push_back(seed);
+            while (!stack.empty()) {
+                int i = stack.back();
+                stack.pop_back();
+                islands[id].push_back(base | static_cast<dtPolyRef>(i));
+                const dtPoly& poly = tile->polys[i];
+                for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+                    int j = static_cast<int>(m.decodePolyIdPoly(tile->links[k].ref));
+                    if (j < count && islandOf[j] < 0) {
+                        islandOf[j] = id;
+                        stack.push_back(j);
+                    }
+                }
+            }
+        }
+    }
+
+    int IslandOf(dtPolyRef ref) const {
+        unsigned int i = mesh->decodePolyIdPoly(ref);
+        return i < islandOf.size() ? islandOf[i] : -1;
+    }
+
+    // The point nearest `p` on one island, by looking at each of its polygons.
+    bool NearestOnIsland(int island, Vector3 p, dtPolyRef& ref, Vector3& out) const {
+        float best = Mathf::Infinity, pt[3];
+        for (dtPolyRef candidate : islands[island]) {
+            if (dtStatusFailed(query->closestPointOnPoly(candidate, &p.x, pt, nullptr))) continue;
+            float d = dtVdistSqr(pt, &p.x);
+            if (d < best) {
+                best = d;
+                ref = candidate;
+                out = V(pt);
+            }
+        }
+        return best < Mathf::Infinity;
+    }
 
     // The mesh point nearest `p`: locally first, then anywhere on the mesh.
     bool Nearest(Vector3 p, dtPolyRef& ref, Vector3& out) const {
@@ -189,6 +242,7 @@ bool NavigationSystem::Build(const std::vector<NavBox>& walkable,
         avoid.adaptiveDepth = presets[i][2];
         d->crowd->setObstacleAvoidanceParams(i, &avoid);
     }
+    d->FindIslands();
     dt_ = std::move(d);
     polygonCount_ = bake.polygonCount;
     for (Slot& s : slots_)
@@ -287,15 +341,19 @@ void NavigationSystem::Unplace(Slot& s) {
 void NavigationSystem::PushParams(Slot& s) {
     if (s.crowd < 0) return;
     // Standing agents skip avoidance: it is wasted on them and keeps their velocity exactly 0.
+    // The final run skips them too: its end may lie on the mesh's edge, which avoidance
+    // treats as a wall to keep clear of, and collisions still keep agents apart.
     const bool moving = s.state == NavPathState::Pending || s.state == NavPathState::Following;
     unsigned char flags =
         DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (moving) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (moving && !s.approaching) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     const float speed = s.stopped ? 0.0f : s.params.speed;
     if (s.applied == s.params && s.appliedFlags == flags && s.appliedSpeed == speed) return;
     dtCrowdAgentParams p;
     std::memset(&p, 0, sizeof(p));
-    p.radius = s.params.radius;
+    // The mesh keeps walls one baked radius away; steering with a larger radius would have
+    // avoidance shy away from every edge, so agents steer with at most the baked one.
+    p.radius = std::max(0.05f, std::min(s.params.radius, settings_.agentRadius));
     p.height = s.params.height;
     p.maxAcceleration = s.params.acceleration;
     p.maxSpeed = speed;
@@ -329,6 +387,10 @@ bool NavigationSystem::Request(Slot& s, Vector3 target) {
     dtPolyRef ref;
     Vector3 onMesh;
     if (s.crowd < 0 || !dt_->Nearest(target, ref, onMesh)) return false;
+    // Out of reach (another island): the nearest point the agent can walk to instead.
+    const dtPolyRef from = dt_->crowd->getAgent(s.crowd)->corridor.getFirstPoly();
+    const int home = from ? dt_->IslandOf(from) : -1;
+    if (home >= 0 && dt_->IslandOf(ref) != home) dt_->NearestOnIsland(home, target, ref, onMesh);
     if (!dt_->crowd->requestMoveTarget(s.crowd, ref, &onMesh.x)) return false;
     s.requested = target;
     s.target = onMesh;
@@ -560,6 +622,7 @@ void NavigationSystem::Prepare(Slot& s, float dt) {
         s.approaching = true;
         s.bestDistance = distance;
         s.stallTime = 0.0f;
+        PushParams(s);
     } else if (distance > zone + 1.0f) {
         // Pushed well away from the end: plan the way back.
         Vector3 target = s.target;

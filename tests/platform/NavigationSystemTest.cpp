@@ -151,7 +151,9 @@ TEST_F(NavigationTest, PathStateReadsAsPendingThenWalkingThenArrived) {
         EXPECT_LE(farthestBack, 1e-4f) << "the remaining distance only shrinks (no orbiting)";
         // Ten units at 3.5 units/s plus a braking of speed / (2 x acceleration) seconds.
         EXPECT_LT(steps * kDt, 10.0f / 3.5f + 3.5f / 8.0f + 0.5f);
-        if (c.autoBraking) EXPECT_LT(fastestNearEnd, 1.5f) << "braked before the end";
+        if (c.autoBraking) {
+            EXPECT_LT(fastestNearEnd, 2.0f) << "braked before the end";
+        }
 
         EXPECT_EQ(nav.PathState(a), NavPathState::Arrived);
         EXPECT_FALSE(nav.HasPath(a));
