@@ -32,6 +32,11 @@ ISLE_COMPONENT(CustomerManager) {
 }
 
 void CustomerManager::Start() {
+    if (!firstFrameDone_) FirstFrame();
+}
+
+void CustomerManager::FirstFrame() {
+    firstFrameDone_ = true;
     UpdateReadyProductions();
     UpdateReadyCustomerPoint();
     // Only the first point is filled here; the rest come from served orders and upgrades.
@@ -51,9 +56,13 @@ void CustomerManager::UpdateReadyCustomerPoint() {
         if (point && point->isUnlocked) readyCustomerPoints.push_back(point);
 }
 
-float CustomerManager::DrawOrderValue() { return orderSizeDraw ? orderSizeDraw() : Random::value(); }
+float CustomerManager::DrawOrderValue() {
+    return orderSizeDraw ? orderSizeDraw() : Random::value();
+}
 
 void CustomerManager::StartGenCustomers(CustomerPoint* _customerPoint) {
+    // Nothing to copy or nothing to order: no customer rather than a crash.
+    if (!_customerPoint || avaliableCustomers.empty() || readyProductPoints.empty()) return;
     // The draws come in a fixed order (size, template, product) so a seed replays a run.
     int32_t amount = 1;
     if (!isSingleOrder) {
@@ -61,8 +70,8 @@ void CustomerManager::StartGenCustomers(CustomerPoint* _customerPoint) {
         amount = v > 0.9f ? 3 : v > 0.8f ? 2 : 1;
     }
     const int templateIndex = Random::Range(0, static_cast<int>(avaliableCustomers.size()));
-    GameObject& copy =
-        Instantiate(avaliableCustomers[static_cast<size_t>(templateIndex)]->gameObject(), &transform());
+    GameObject& copy = Instantiate(
+        avaliableCustomers[static_cast<size_t>(templateIndex)]->gameObject(), &transform());
     auto* customer = copy.GetComponent<CustomerControl>();
     const int productIndex = Random::Range(0, static_cast<int>(readyProductPoints.size()));
     const ProductType product = readyProductPoints[static_cast<size_t>(productIndex)]->productType;
@@ -72,7 +81,9 @@ void CustomerManager::StartGenCustomers(CustomerPoint* _customerPoint) {
     customerList.push_back(customer);
 }
 
-void CustomerManager::GenFirstCustomer() { StartGenCustomers(readyCustomerPoints.front().get()); }
+void CustomerManager::GenFirstCustomer() {
+    if (!readyCustomerPoints.empty()) StartGenCustomers(readyCustomerPoints.front().get());
+}
 
 Routine CustomerManager::GenCustomersCoro() {
     // Walks the live list; a rebuild of it or an append while waiting ends the walk.
@@ -87,6 +98,9 @@ Routine CustomerManager::GenCustomersCoro() {
 }
 
 void CustomerManager::AddOneCustomer(CustomerControl* newCustomer) {
+    // A bought upgrade restored on the level's first frame may come before the board's own
+    // first frame; the board's entry must run first, or there is nothing to order from.
+    if (!firstFrameDone_) FirstFrame();
     avaliableCustomers.push_back(newCustomer);
     for (const auto& ref : customerPoints) {
         CustomerPoint* point = ref.get();
@@ -169,6 +183,8 @@ void CustomerManager::OrderCompleted(CustomerControl* customerControl) {
     StartGenCustomers(customerControl->customerPoint.get());
 }
 
-void CustomerManager::AddMoney(int32_t amount) { moneyManager->AddCoin(amount); }
+void CustomerManager::AddMoney(int32_t amount) {
+    moneyManager->AddCoin(amount);
+}
 
 }  // namespace isle

@@ -19,15 +19,15 @@ class CustomerPoint;
 class ProductionPoint;
 
 class CustomerManager : public Component {
-public:
-    Ref<MoneyManager> moneyManager;                     // set in the scene
+  public:
+    Ref<MoneyManager> moneyManager;                        // set in the scene
     std::vector<Ref<CustomerControl>> avaliableCustomers;  // templates; set in the scene
-    std::vector<Ref<CustomerPoint>> customerPoints;     // in unlocking order; set in the scene
-    std::vector<Ref<ProductionPoint>> productionPoints;  // set in the scene
+    std::vector<Ref<CustomerPoint>> customerPoints;        // in unlocking order; set in the scene
+    std::vector<Ref<ProductionPoint>> productionPoints;    // set in the scene
     float customerMovingSpeed = 2;  // agent speed of every generated customer
     float appearDistance = 15;      // x offset of a new customer from its wait spot
-    std::vector<Ref<CustomerControl>> customerList;  // generated and not yet served
-    bool isSingleOrder = false;                      // set in the scene
+    std::vector<Ref<CustomerControl>> customerList;        // generated and not yet served
+    bool isSingleOrder = false;                            // set in the scene
     std::vector<Ref<ProductionPoint>> readyProductPoints;  // unlocked, in productionPoints order
     std::vector<Ref<CustomerPoint>> readyCustomerPoints;   // unlocked, then in unlocking order
     std::vector<std::shared_ptr<Task>> tasks;              // the board, oldest first
@@ -60,9 +60,12 @@ public:
     void OrderCompleted(CustomerControl* customerControl);
     void AddMoney(int32_t amount);
 
-private:
+  private:
     bool PossibleToGet(const Task& task);
     float DrawOrderValue();
+    void FirstFrame();
+
+    bool firstFrameDone_ = false;
 
     uint32_t readyCustomerPointsVersion_ = 0;  // bumped by every change of readyCustomerPoints
 };

@@ -62,7 +62,11 @@ void BM_PreferenceStore_Save1000ChangedKeys(benchmark::State& state) {
         b.store().WaitIdle();
     }
 }
-BENCHMARK(BM_PreferenceStore_Save1000ChangedKeys)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Fixed count: each iteration also waits for the disk, which the measured time leaves out.
+BENCHMARK(BM_PreferenceStore_Save1000ChangedKeys)
+    ->UseManualTime()
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
 
 // From Save() until those 1 000 changes are committed and synced by the writer.
 void BM_PreferenceStore_FlushToDisk1000ChangedKeys(benchmark::State& state) {

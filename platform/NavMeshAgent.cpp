@@ -119,7 +119,12 @@ void NavMeshAgent::OnNavigationPrepare() {
     }
 }
 
+NavMeshAgent::~NavMeshAgent() {
+    if (nav_) nav_->RemoveAgent(agent_);
+}
+
 void NavMeshAgent::OnNavigationMoved(float dt) {
+    if (!nav_->IsOnNavMesh(agent_)) return;  // off the mesh the object keeps its own place
     if (updatePosition) {
         Vector3 p = nav_->Position(agent_);
         if (!tracking_ || p != written_) transform().SetPosition(p);

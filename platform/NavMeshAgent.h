@@ -48,6 +48,7 @@ class NavMeshAgent : public Component, private NavAgentListener {
     Vector3 nextPosition() const;
     NavAgentHandle agentHandle() const { return agent_; }
 
+    ~NavMeshAgent() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -269,7 +269,8 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
     if (mesh->npolys == 0) return fail("nothing walkable is left after filtering");
     // Recast lifts the detail mesh's height samples by one voxel over the polygon corners;
     // put them back so that flat tops stay flat at their true height.
-    for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= ch;
+    for (int i = 0; i < detail->nverts; ++i)
+        detail->verts[i * 3 + 1] -= ch;
     if (mesh->nverts >= 0xffff)
         return fail("too many vertices for one tile; use a larger cellSize");
 

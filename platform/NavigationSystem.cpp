@@ -264,6 +264,8 @@ bool NavigationSystem::SamplePosition(Vector3 position, float maxDistance, Vecto
     dtPolyRef ref = 0;
     if (dtStatusFailed(dt_->query->findNearestPoly(c, ext, &dt_->filter, &ref, pt)) || !ref)
         return false;
+    // The query looks at polygons whose bounds touch the box; keep to the distance asked.
+    if (dtVdist(pt, c) > maxDistance) return false;
     hit = V(pt);
     return true;
 }
@@ -414,6 +416,10 @@ bool NavigationSystem::SetDestination(NavAgentHandle agent, Vector3 target) {
     }
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
         return false;
+    // Asked again for the walk under way (game code may ask every frame): keep the plan, or a
+    // long path would stay pending for ever.
+    const bool underWay = s->state == NavPathState::Pending || s->state == NavPathState::Following;
+    if (underWay && (target - s->requested).sqrMagnitude() < 1e-6f) return true;
     return Request(*s, target);
 }
 
@@ -466,7 +472,11 @@ bool NavigationSystem::Warp(NavAgentHandle agent, Vector3 position) {
 
 bool NavigationSystem::Move(NavAgentHandle agent, Vector3 position) {
     Slot* s = Find(agent);
-    if (!s || s->crowd < 0) return false;
+    if (!s) return false;
+    if (s->crowd < 0) {
+        s->position = position;  // where a later mesh will place it
+        return false;
+    }
     dtPolyRef ref;
     Vector3 onMesh;
     if (!dt_->Nearest(position, ref, onMesh)) return false;
@@ -479,11 +489,7 @@ bool NavigationSystem::Move(NavAgentHandle agent, Vector3 position) {
     // The walk goes on from the new place; the public state stays as it was.
     if (s->state == NavPathState::Pending || s->state == NavPathState::Following) {
         NavPathState was = s->state;
-        Vector3 target = s->target;
-        if (Request(*s, s->requested) && was == NavPathState::Following) {
-            s->state = NavPathState::Following;
-            s->target = target;
-        }
+        if (Request(*s, s->requested)) s->state = was;
     }
     return true;
 }
@@ -548,7 +554,9 @@ float NavigationSystem::RemainingDistance(NavAgentHandle agent) const {
     return s->remainingCache;
 }
 
-// Length of the straightened path from the agent through its corridor to the end.
+// Length of the straightened path from the agent through its corridor to the end. While the
+// crowd re-plans, the corridor may stop short of the end; the straight line from where it stops
+// to the end is added, so the figure never reads as arrived early.
 float NavigationSystem::CorridorLength(const Slot& s) const {
     const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd);
     Vector3 pos = V(ag->npos);
@@ -567,7 +575,7 @@ float NavigationSystem::CorridorLength(const Slot& s) const {
         length += Vector3::Distance(prev, p);
         prev = p;
     }
-    return length;
+    return length + Vector3::Distance(prev, s.target);
 }
 
 // ---- the crowd step -------------------------------------------------------------------------
@@ -625,11 +633,7 @@ void NavigationSystem::Prepare(Slot& s, float dt) {
         PushParams(s);
     } else if (distance > zone + 1.0f) {
         // Pushed well away from the end: plan the way back.
-        Vector3 target = s.target;
-        if (Request(s, s.requested)) {
-            s.state = NavPathState::Following;
-            s.target = target;
-        }
+        if (Request(s, s.requested)) s.state = NavPathState::Following;
         return;
     }
 

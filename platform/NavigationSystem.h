@@ -124,7 +124,7 @@ class NavigationSystem {
     Vector3 DesiredVelocity(NavAgentHandle agent) const;
     bool IsOnNavMesh(NavAgentHandle agent) const;
 
-    // The mesh point nearest `position` within `maxDistance` (each axis), if any.
+    // The mesh point nearest `position`, if one lies within `maxDistance` of it.
     bool SamplePosition(Vector3 position, float maxDistance, Vector3& hit) const;
 
   private:

@@ -1,13 +1,61 @@
 #pragma once
-// The user interface's pointer events and hit test (being written).
+// The user interface's layout, hit test and pointer events over the enabled canvases.
+//
+// Each frame (engine phase 3) DispatchPointer lays out every canvas, finds the topmost
+// graphic under the pointer (enabled, raycastTarget, on an active object, in a canvas drawn
+// last) and sends the events to the PointerHandler components (Button among them) of:
+//   - enter / exit: each object from the hit up to the canvas that the pointer entered or
+//     left since the last frame (innermost first for exits, outermost first for enters);
+//   - down: the first object from the hit upwards that has a handler; it takes the press;
+//   - up: the object that took the press, wherever the pointer is;
+//   - click: the object that took the press, when the pointer goes up over it (or below it).
+// A press and release in one frame make a down, an up and a click.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/Handle.h"
+#include "platform/Math.h"
 
 namespace isle {
 
+class Canvas;
+class GameObject;
+class Graphic;
 class InputState;
 
 class UiSystem {
-public:
-    void DispatchPointer(const InputState& input) { (void)input; }
+  public:
+    void DispatchPointer(const InputState& input);
+
+    // Whether the current pointer is over any graphic that takes pointer hits.
+    bool IsPointerOverUI() const;
+    // The object of the topmost graphic at the screen point, nullptr when none.
+    GameObject* HitTest(Vector2 screen);
+    // Every graphic hit at the point, topmost first.
+    std::vector<Graphic*> RaycastAll(Vector2 screen) const;
+
+    // Writes every UI transform from its rectangle (see RectTransform); the drawer calls it
+    // before reading positions.
+    void Layout() const;
+    // The root canvases, bottom first.
+    std::vector<Canvas*> CanvasesInDrawOrder() const;
+    // Every graphic on an active object of an enabled canvas, bottom first.
+    void ForEachGraphic(const std::function<void(Graphic&)>& fn) const;
+
+    GameObject* hovered() const;  // innermost object under the pointer at the last dispatch
+    GameObject* pressed() const;  // the object holding the press
+
+    void Add(Canvas& canvas);
+    void Remove(Canvas& canvas);
+
+  private:
+    std::vector<Canvas*> canvases_;
+    std::vector<Ref<GameObject>> hoverChain_;  // hit object up to its canvas
+    Ref<GameObject> press_;
+    Vector2 pressPosition_;
+    uint64_t enableCounter_ = 0;
 };
 
 }  // namespace isle

@@ -1,6 +1,7 @@
 #include "Scripts/economy/MainProgression.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Scripts/economy/NextLevelPanel.h"
 #include "platform/Engine.h"
@@ -12,54 +13,64 @@ ISLE_COMPONENT(MainProgression) {
     c.Field("topBar", &MainProgression::topBar);
     c.Field("totalUpgradesCount", &MainProgression::totalUpgradesCount);
     c.Field("currentUpgradesCount", &MainProgression::currentUpgradesCount);
+    c.Field("currentPercentage", &MainProgression::currentPercentage);
+    c.Field("currentDisplayPercentage", &MainProgression::currentDisplayPercentage);
     c.Field("nextLevelPanel", &MainProgression::nextLevelPanel);
     c.Method("SetMaxFilled", &MainProgression::SetMaxFilled);
 }
 
 void MainProgression::UpgradeAdded(bool isIngame, int32_t amout) {
     currentUpgradesCount += amout;
-    currentPercentage = totalUpgradesCount > 0
-                            ? static_cast<float>(currentUpgradesCount) / static_cast<float>(totalUpgradesCount)
-                            : 0.0f;
-    ShowProgression(isIngame ? 0.3f : 0.0f);
+    currentPercentage =
+        static_cast<float>(currentUpgradesCount) / static_cast<float>(totalUpgradesCount);
     if (currentUpgradesCount >= totalUpgradesCount && nextLevelPanel) {
         nextLevelPanel->isAllUpgraded = true;
         nextLevelPanel->CheckIfUpgradeAvailable();
+    }
+    if (isIngame) {
+        ShowProgression(0.5f);
+    } else {
+        currentDisplayPercentage = currentPercentage;
+        Fill(currentDisplayPercentage);
     }
 }
 
 void MainProgression::ShowProgression(float _time) {
     if (barProgressCoro) StopCoroutine(barProgressCoro);
-    if (_time <= 0 || !gameObject().activeInHierarchy()) {
-        currentDisplayPercentage = currentPercentage;
-        if (topBar) topBar->fillAmount = currentDisplayPercentage;
-        return;
-    }
     barProgressCoro = StartCoroutine(ProgressCoro(_time));
+    // Routines cannot run on an inactive object; the bar then shows the share at once.
+    if (!barProgressCoro) {
+        currentDisplayPercentage = currentPercentage;
+        Fill(currentDisplayPercentage);
+    }
+}
+
+void MainProgression::Fill(float amount) {
+    if (topBar) topBar->fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
 Routine MainProgression::ProgressCoro(float _time) {
-    float from = currentDisplayPercentage, elapsed = 0;
-    while (elapsed < _time) {
-        elapsed += Time::deltaTime();
-        currentDisplayPercentage = from + (currentPercentage - from) * std::min(elapsed / _time, 1.0f);
-        if (topBar) topBar->fillAmount = currentDisplayPercentage;
+    float t = 0;
+    const float start = currentDisplayPercentage;
+    do {
+        t += Time::deltaTime();
+        currentDisplayPercentage =
+            start + (currentPercentage - start) * std::clamp(t / _time, 0.0f, 1.0f);
+        Fill(currentDisplayPercentage);
         co_await NextFrame();
-    }
+    } while (t < _time);
     currentDisplayPercentage = currentPercentage;
-    if (topBar) topBar->fillAmount = currentDisplayPercentage;
-    barProgressCoro = {};
+    Fill(currentDisplayPercentage);
 }
 
 void MainProgression::SetMaxFilled() {
-    currentPercentage = currentDisplayPercentage = 1;
-    if (topBar) topBar->fillAmount = 1;
+    Fill(1);
 }
 
 void MainProgression::OnDisable() {
     if (barProgressCoro) StopCoroutine(barProgressCoro);
     currentDisplayPercentage = currentPercentage;
-    if (topBar) topBar->fillAmount = currentDisplayPercentage;
+    Fill(currentDisplayPercentage);
 }
 
 }  // namespace isle

@@ -1,5 +1,6 @@
 #pragma once
-// The island's progress: station levels bought against the island's total.
+// The island's progress: station levels bought against the island's total. Counts and tells
+// the next-island offer; the offer itself is still minimal.
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ class Image;
 class NextLevelPanel;
 
 class MainProgression : public Component {
-public:
+  public:
     Ref<Image> topBar;
     int32_t totalUpgradesCount = 0;
     int32_t currentUpgradesCount = 0;
@@ -25,6 +26,9 @@ public:
     void ShowProgression(float _time);
     Routine ProgressCoro(float _time);
     void SetMaxFilled();
+
+  private:
+    void Fill(float amount);
 };
 
 }  // namespace isle

@@ -27,9 +27,15 @@ ISLE_COMPONENT(MoneyManager) {
     c.Field("currentGem", &MoneyManager::currentGem);
     c.Field("gemImageObj", &MoneyManager::gemImageObj);
     c.Field("gemImageAni", &MoneyManager::gemImageAni);
-    c.Method("ResetCoin", &MoneyManager::ResetCoin);
-    c.Method("NoCoinShake", &MoneyManager::NoCoinShake);
+    c.Field("cam", &MoneyManager::cam);
+    c.Field("canvas", &MoneyManager::canvas);
+    c.Field("CanvasRect", &MoneyManager::CanvasRect);
+    c.Method("CheckSavedCoin", &MoneyManager::CheckSavedCoin);
     c.Method("AddCoin", &MoneyManager::AddCoin);
+    c.Method("ReduceCoin", &MoneyManager::ReduceCoin);
+    c.Method("ResetCoin", &MoneyManager::ResetCoin);
+    c.Method("AddGem", &MoneyManager::AddGem);
+    c.Method("NoCoinShake", &MoneyManager::NoCoinShake);
 }
 
 void MoneyManager::Awake() {
@@ -38,8 +44,6 @@ void MoneyManager::Awake() {
     if (canvas) CanvasRect = canvas->GetComponent<RectTransform>();
     CheckSavedCoin();
 }
-
-void MoneyManager::Start() {}
 
 namespace {
 void Show(const Ref<Text>& label, const std::string& s) {
@@ -115,7 +119,8 @@ Routine MoneyManager::MoveUIGem(float delayTime, Ref<Image> image) {
     while (elapsed < moveTime) {
         elapsed += Time::unscaledDeltaTime();
         if (!image) co_return;
-        image->transform().SetPosition(CalculateBezierPoint(elapsed / moveTime, initialPos, controlPoint, finalPos));
+        image->transform().SetPosition(
+            CalculateBezierPoint(elapsed / moveTime, initialPos, controlPoint, finalPos));
         co_await NextFrame();
     }
     if (!image) co_return;
@@ -131,13 +136,15 @@ Vector3 MoneyManager::CalculateBezierPoint(float t, Vector3 p0, Vector3 p1, Vect
 }
 
 void MoneyManager::AddCoinFromFloatingObj(Vector3 pos, int32_t addAmount) {
+    if (!cam) cam = Camera::main();  // a camera that woke after the wallet
     if (!cam || !canvas || !CanvasRect || !coinImageObj) return;
     Vector3 v = cam->WorldToViewportPoint(pos);
-    Vector2 size = CanvasRect->rect().size();
-    float w = size.x, h = size.y;
+    const Rect size = CanvasRect->rect();
+    const float w = size.width, h = size.height;
     GameObject& copy = Instantiate(coinImageObj->gameObject(), &canvas->transform());
     copy.SetActive(true);
-    if (auto* rt = copy.GetComponent<RectTransform>()) rt->anchoredPosition = {v.x * w - w * 0.5f, v.y * h - h * 0.5f};
+    if (auto* rt = copy.GetComponent<RectTransform>())
+        rt->anchoredPosition = {v.x * w - w * 0.5f, v.y * h - h * 0.5f};
     StartCoroutine(MoveCoinUI(copy.GetComponent<Image>(), addAmount));
 }
 
@@ -150,7 +157,8 @@ Routine MoneyManager::MoveCoinUI(Ref<Image> _image, int32_t addedAmount) {
     do {
         currentTime += Time::deltaTime();
         if (!_image) co_return;
-        _image->transform().SetPosition(startPos + (tarPos - startPos) * Mathf::Clamp(currentTime / time, 0.0f, 1.0f));
+        _image->transform().SetPosition(
+            startPos + (tarPos - startPos) * Mathf::Clamp(currentTime / time, 0.0f, 1.0f));
         co_await NextFrame();
     } while (currentTime < time);
     if (_image) Destroy(_image->gameObject());

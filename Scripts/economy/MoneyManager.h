@@ -21,7 +21,7 @@ class UIShaker;
 using OnCoinUpdate = Event<int64_t, bool>;
 
 class MoneyManager : public Component {
-public:
+  public:
     Ref<Text> coinText;
     int64_t currentCoin = 0;
     Ref<Image> coinImageObj;
@@ -38,7 +38,6 @@ public:
     Ref<RectTransform> CanvasRect;
 
     void Awake() override;
-    void Start() override;
 
     void CheckSavedCoin();
     void AddCoin(int64_t amount);

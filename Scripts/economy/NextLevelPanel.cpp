@@ -8,8 +8,12 @@ ISLE_COMPONENT(NextLevelPanel) {
     c.Field("nextLevelPanel", &NextLevelPanel::nextLevelPanel);
     c.Field("moneyManager", &NextLevelPanel::moneyManager);
     c.Field("nextLevelCost", &NextLevelPanel::nextLevelCost);
+    c.Field("isUpgradeAvailable", &NextLevelPanel::isUpgradeAvailable);
     c.Field("upgradeAvailableArrow", &NextLevelPanel::upgradeAvailableArrow);
+    c.Field("isAllUpgraded", &NextLevelPanel::isAllUpgraded);
     c.Field("gemRewardAmount", &NextLevelPanel::gemRewardAmount);
+    c.Method("CheckIfUpgradeAvailable", &NextLevelPanel::CheckIfUpgradeAvailable);
+    c.Method("SetUpgradeAvailable", &NextLevelPanel::SetUpgradeAvailable);
     c.Method("AllUpgraded", &NextLevelPanel::AllUpgraded);
 }
 
@@ -21,12 +25,14 @@ void NextLevelPanel::Start() {
 }
 
 void NextLevelPanel::OnDisable() {
-    if (moneyManager && coinSubscription_) moneyManager->onCoinUpdate.Unsubscribe(coinSubscription_);
+    if (moneyManager && coinSubscription_)
+        moneyManager->onCoinUpdate.Unsubscribe(coinSubscription_);
     coinSubscription_ = 0;
 }
 
 void NextLevelPanel::CheckIfUpgradeAvailable() {
-    isUpgradeAvailable = isAllUpgraded && moneyManager && moneyManager->currentCoin >= nextLevelCost;
+    isUpgradeAvailable =
+        isAllUpgraded && moneyManager && moneyManager->currentCoin >= nextLevelCost;
     SetUpgradeAvailable();
 }
 
@@ -39,6 +45,9 @@ void NextLevelPanel::AllUpgraded() {
     CheckIfUpgradeAvailable();
 }
 
-void NextLevelPanel::OnCoinAmountChanged(int64_t, bool) { CheckIfUpgradeAvailable(); }
+void NextLevelPanel::OnCoinAmountChanged(int64_t amount, bool isAddingMoney) {
+    (void)amount;
+    if (isAddingMoney != isUpgradeAvailable) CheckIfUpgradeAvailable();
+}
 
 }  // namespace isle

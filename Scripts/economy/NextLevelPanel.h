@@ -11,7 +11,7 @@ namespace isle {
 class MoneyManager;
 
 class NextLevelPanel : public Component {
-public:
+  public:
     Ref<GameObject> nextLevelPanel;
     Ref<MoneyManager> moneyManager;
     int64_t nextLevelCost = 0;
@@ -27,7 +27,7 @@ public:
     void AllUpgraded();
     void OnCoinAmountChanged(int64_t amount, bool isAddingMoney);
 
-private:
+  private:
     uint32_t coinSubscription_ = 0;
 };
 

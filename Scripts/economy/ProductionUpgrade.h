@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/economy/MoneyManager.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -14,7 +15,6 @@ namespace isle {
 
 class ProductionPoint;
 class GameManager;
-class MoneyManager;
 class TouchManager;
 class MainProgression;
 class BoxCollider;
@@ -36,7 +36,7 @@ struct Star {
 using OnUpgrade = Event<int32_t>;
 
 class ProductionUpgrade : public Component {
-public:
+  public:
     Ref<ProductionPoint> productionPoint;
     Ref<GameObject> upgradeAvailableArrow;
     Ref<BoxCollider> tapDetectCollider;
@@ -81,6 +81,12 @@ public:
     int64_t unlockCost = 0;
     OnUpgrade onUpgrade;
 
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // isIngame is false only right after a purchase, which also moves the stars and the bar.
     void MenuUpdate(bool isIngame);
     void UnlockMenuUpdate(bool withArrowCheck);
     bool CheckIfUpgrade();
@@ -99,6 +105,9 @@ public:
     void LoadUpgradeLevel();
     void SaveUpgradeLevel();
     void NewOutput();
+
+  private:
+    OnCoinUpdate::Id coinSubscription_ = 0;
 };
 
 }  // namespace isle

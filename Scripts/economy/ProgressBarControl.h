@@ -10,7 +10,7 @@ namespace isle {
 class Image;
 
 class ProgressBarControl : public Component {
-public:
+  public:
     Ref<Image> middleWhiteBar;
     Ref<Image> topBar;
     int32_t baseLevel = 0;
@@ -19,6 +19,8 @@ public:
     float currentPercentage = 0;
     float currentDisplayPercentage = 0;
     RoutineHandle barProgressCoro;
+
+    void OnDisable() override;
 
     void BarSetup(int32_t _baselevel, int32_t _targetLevel, int32_t _currentLevel);
     void ShowProgression(int32_t _currentLevel, float _time);

@@ -12,7 +12,7 @@ class BoxCollider;
 class SpriteRenderer;
 
 class UnlockBoxControl : public Component {
-public:
+  public:
     Ref<GetProductPoint> getProductPoint;
     bool isAppeared = false;
     Ref<ParticleSystem> smokeEffect;

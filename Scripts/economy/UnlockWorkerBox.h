@@ -14,7 +14,7 @@ class BoxCollider;
 class SpriteRenderer;
 
 class UnlockWorkerBox : public Component {
-public:
+  public:
     Ref<ParticleSystem> smokeEffect;
     Ref<BoxCollider> tapDetectCollider;
     Ref<SpriteRenderer> boxSpriteRenderer;

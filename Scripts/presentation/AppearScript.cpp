@@ -7,17 +7,33 @@
 namespace isle {
 
 ISLE_COMPONENT(AppearScript) {
+    c.Field("originalScale", &AppearScript::originalScale);
     c.Field("withScaleControl", &AppearScript::withScaleControl);
     c.Field("target_Scale", &AppearScript::target_Scale);
     c.Field("speed", &AppearScript::speed);
+    c.Method("Appear", &AppearScript::Appear);
+    c.Method("TargetAppearEffect", &AppearScript::TargetAppearEffect);
 }
 
-void AppearScript::Awake() { originalScale = transform().localScale; }
+void AppearScript::Awake() {
+    originalScale = transform().localScale;
+}
 
 void AppearScript::OnEnable() {
-    Vector3 flat{originalScale.x, originalScale.y * 0.1f, originalScale.z};
-    transform().localScale = flat;
-    StartCoroutine(withScaleControl ? TargetAppearEffectCoro() : AppearEffect());
+    if (withScaleControl) {
+        StartCoroutine(TargetAppearEffectCoro());
+        return;
+    }
+    transform().localScale = {originalScale.x, originalScale.y * 0.1f, originalScale.z};
+    StartCoroutine(AppearEffect());
+}
+
+void AppearScript::Appear() {
+    StartCoroutine(AppearEffect());
+}
+
+void AppearScript::TargetAppearEffect() {
+    StartCoroutine(TargetAppearEffectCoro());
 }
 
 Routine AppearScript::AppearEffect() {
@@ -34,12 +50,13 @@ Routine AppearScript::TargetAppearEffectCoro() {
 }
 
 Routine AppearScript::ScaleTo(Vector3 targetScale, float animSpeed) {
-    Vector3 start = transform().localScale;
-    float duration = 1.0f / animSpeed;
+    const Vector3 start = transform().localScale;
+    const float duration = 1.0f / animSpeed;
     float elapsed = 0;
     while (elapsed < duration) {
         elapsed += Time::deltaTime();
-        transform().localScale = start + (targetScale - start) * std::min(std::max(elapsed / duration, 0.0f), 1.0f);
+        transform().localScale =
+            start + (targetScale - start) * std::clamp(elapsed / duration, 0.0f, 1.0f);
         co_await NextFrame();
     }
     transform().localScale = targetScale;

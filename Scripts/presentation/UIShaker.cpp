@@ -20,7 +20,8 @@ void UIShaker::Start() {
 void UIShaker::Update() {
     if (Shaking) {
         float t = Time::time(), A = Amplitude, F = Frequency;
-        _shakePosition = Vector3{Random::PerlinNoise(-t * F, t * F), Random::PerlinNoise(-(t + 0.25f) * F, t * F),
+        _shakePosition = Vector3{Random::PerlinNoise(-t * F, t * F),
+                                 Random::PerlinNoise(-(t + 0.25f) * F, t * F),
                                  Random::PerlinNoise(-(t + 0.5f) * F, t * F)} *
                              A -
                          Vector3::one() * (A / 2);

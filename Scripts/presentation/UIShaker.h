@@ -9,7 +9,7 @@ namespace isle {
 class RectTransform;
 
 class UIShaker : public Component {
-public:
+  public:
     float Amplitude = 0;
     float Frequency = 0;
     bool Shaking = false;
@@ -21,7 +21,7 @@ public:
     void Update() override;
     void OnDisable() override;
     // Runs on whichever component the caller starts it on.
-    Routine Shake(float duration);
+    virtual Routine Shake(float duration);
 };
 
 }  // namespace isle

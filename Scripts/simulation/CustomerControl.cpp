@@ -135,14 +135,19 @@ Routine CustomerControl::SpindriftSizeCoro(float targetScale) {
     if (targetScale == 0) spindrift->SetActive(false);
 }
 
-void CustomerControl::AskingOrder() { customerPoint->progressCircle->StartCounting(); }
+void CustomerControl::AskingOrder() {
+    customerPoint->progressCircle->StartCounting();
+}
 
 void CustomerControl::AddOrderToTask() {
-    for (int32_t i = 0; i < productAmount; ++i) customerManager->AddOrder(this);
+    for (int32_t i = 0; i < productAmount; ++i)
+        customerManager->AddOrder(this);
     currentPlayer->OrderAsked();
 }
 
-void CustomerControl::OrderTaked() { customerStatus = CustomerStatus::OrderTaken; }
+void CustomerControl::OrderTaked() {
+    customerStatus = CustomerStatus::OrderTaken;
+}
 
 Routine CustomerControl::ReceiveProductMoveCorotine(float _duration, Ref<GameObject> moveObj,
                                                     float targetY,

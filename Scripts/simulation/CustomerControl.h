@@ -18,8 +18,8 @@ class PlayerControl;
 class ProductionPoint;
 
 class CustomerControl : public Component {
-public:
-    Ref<NavMeshAgent> agent;  // template; rotation update off when created
+  public:
+    Ref<NavMeshAgent> agent;               // template; rotation update off when created
     Ref<CustomerManager> customerManager;  // set by SetData
     Ref<CustomerPoint> customerPoint;      // set by SetData; bound for life
     ProductType productType = ProductType::Coconut;
@@ -56,7 +56,7 @@ public:
     bool IsFinishWalk() const;
     Routine SpindriftSizeCoro(float targetScale);
 
-private:
+  private:
     void Waiting();
     void ProductReceived();
     void OrderCompleted();

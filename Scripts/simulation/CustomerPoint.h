@@ -17,7 +17,7 @@ class ParticleSystem;
 class OrderBubble;
 
 class CustomerPoint : public Component {
-public:
+  public:
     Ref<CustomerManager> customerManager;
     Ref<WaitPoint> customerWaitPoint;  // its x decides the side customers come from
     Ref<WaitPoint> playerWaitPoint;    // where a worker takes the order and throws items
@@ -41,7 +41,7 @@ public:
     void BubbleReduceAmount();
     void OrderCompleted();
 
-private:
+  private:
     int32_t PaymentEffect();
     void CoinBurst();
 };

@@ -10,7 +10,7 @@ namespace isle {
 class TextMesh;
 
 class MoneyEarnedEffect : public Component {
-public:
+  public:
     Ref<TextMesh> amountText;  // set in the template
 
     void SetEffect(int32_t amount);

@@ -25,8 +25,12 @@ void OrderBubble::ShowBubble(CustomerControl* customer) {
     bubbleObj->SetActive(true);
 }
 
-void OrderBubble::ReduceAmount() { orderText->text = std::to_string(currentCustomer->remainingAmount); }
+void OrderBubble::ReduceAmount() {
+    orderText->text = std::to_string(currentCustomer->remainingAmount);
+}
 
-void OrderBubble::HideBubble() { bubbleObj->SetActive(false); }
+void OrderBubble::HideBubble() {
+    bubbleObj->SetActive(false);
+}
 
 }  // namespace isle

@@ -13,7 +13,7 @@ class TextMesh;
 class CustomerControl;
 
 class OrderBubble : public Component {
-public:
+  public:
     std::vector<std::string> productSprites;  // indexed by ProductType; set in the scene
     Ref<SpriteRenderer> spriteRenderer;
     Ref<TextMesh> orderText;

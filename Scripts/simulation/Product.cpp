@@ -4,6 +4,8 @@
 
 namespace isle {
 
-ISLE_COMPONENT(Product) { c.Field("price", &Product::price); }
+ISLE_COMPONENT(Product) {
+    c.Field("price", &Product::price);
+}
 
 }  // namespace isle

@@ -9,7 +9,7 @@
 namespace isle {
 
 class Product : public Component {
-public:
+  public:
     int32_t price = 0;  // set in the scene
 };
 

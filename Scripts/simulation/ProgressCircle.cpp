@@ -21,10 +21,15 @@ ISLE_COMPONENT(ProgressCircle) {
 }
 
 void ProgressCircle::Awake() {
-    // TODO property block once the renderer header lands
+    // A circle that starts hidden wakes inside StartOver, before its first SetCircle.
+    materialPropertyBlock = MaterialPropertyBlock{};
+    doneCircle->GetPropertyBlock(materialPropertyBlock);
 }
 
-void ProgressCircle::SetCircle() { doneCircle->SetFloat("_Arc2", currentPercent); }
+void ProgressCircle::SetCircle() {
+    materialPropertyBlock.SetFloat("_Arc2", currentPercent);
+    doneCircle->SetPropertyBlock(materialPropertyBlock);
+}
 
 void ProgressCircle::StartOver() {
     gameObject().SetActive(true);

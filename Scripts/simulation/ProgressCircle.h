@@ -4,6 +4,7 @@
 
 #include "Scripts/GameTypes.h"
 #include "platform/Component.h"
+#include "platform/MaterialPropertyBlock.h"
 
 namespace isle {
 
@@ -12,12 +13,13 @@ class CustomerPoint;
 class GetProductPoint;
 
 class ProgressCircle : public Component {
-public:
-    Ref<SpriteRenderer> doneCircle;  // the drawn arc; its material has "_Arc2"
-    float currentPercent = 0;        // the value last written to "_Arc2"
+  public:
+    Ref<SpriteRenderer> doneCircle;               // the drawn arc; its material has "_Arc2"
+    MaterialPropertyBlock materialPropertyBlock;  // made when created; carries "_Arc2"
+    float currentPercent = 0;                     // the value last written to "_Arc2"
     float startPercent = 360;
-    float endPercent = 0;            // set in the scene
-    float fillingDuration = 0;       // seconds; set by the owner
+    float endPercent = 0;                  // set in the scene
+    float fillingDuration = 0;             // seconds; set by the owner
     Ref<CustomerPoint> customerPoint;      // owner when the section is CustomerPoint
     Ref<GetProductPoint> getProductPoint;  // owner when the section is GetProductionPoint
     ProgressCircleSection progressCircleSection = ProgressCircleSection::CustomerPoint;
@@ -27,7 +29,7 @@ public:
     void StartCounting();
     void StartOver();
 
-private:
+  private:
     void SetCircle();
     Routine FillCircleCoro();
     void Filled();

@@ -9,21 +9,21 @@ namespace isle {
 class CustomerManager;
 
 class RandomEmoji : public Component {
-public:
+  public:
     Ref<GameObject> emojiTransform;  // taken from the CustomerControl on the first frame
     float emojiHappyChance = 0.4f;
-    float emojiBadChance = 0.4f;  // chance of an unhappy emoji per tick
-    float badMin = 1;             // seconds
-    float badMax = 10;            // seconds
+    float emojiBadChance = 0.4f;     // chance of an unhappy emoji per tick
+    float badMin = 1;                // seconds
+    float badMax = 10;               // seconds
     bool shouldShowBadEmoji = true;  // the timer runs while true
     Ref<GameObject> currentEmoji;
-    bool startWithBadEmo = false;         // set in the scene
+    bool startWithBadEmo = false;          // set in the scene
     Ref<CustomerManager> customerManager;  // source of the emoji templates
 
     void Start() override;
     void ShowGoodEmoji();
 
-private:
+  private:
     Routine BadEmojiCoro();
     void ShowBadEmoji();
 };

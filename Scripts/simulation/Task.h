@@ -17,9 +17,9 @@ struct Task {
         : Tasktype(type), Customer(customer), productType(product) {}
 
     TaskType Tasktype = TaskType::TakeOrder;
-    Ref<CustomerControl> Customer;  // the customer served; not owned
+    Ref<CustomerControl> Customer;                   // the customer served; not owned
     ProductType productType = ProductType::Coconut;  // copied from the customer when posted
-    bool isTaken = false;  // a worker is working on it
+    bool isTaken = false;                            // a worker is working on it
 };
 
 // Tasks are made at run time; the field table only shows them.

@@ -4,6 +4,8 @@
 
 namespace isle {
 
-ISLE_COMPONENT(WaitPoint) { c.Field("direction", &WaitPoint::direction); }
+ISLE_COMPONENT(WaitPoint) {
+    c.Field("direction", &WaitPoint::direction);
+}
 
 }  // namespace isle

@@ -8,7 +8,7 @@
 namespace isle {
 
 class WaitPoint : public Component {
-public:
+  public:
     Direction direction = Direction::None;  // set in the scene
 };
 

@@ -37,6 +37,13 @@ namespace fs = std::filesystem;
 
 const fs::path kScenes = fs::path(ISLE_SOURCE_DIR) / "tests/fixtures/frame";
 
+EngineOptions OnFixtures(fs::path dataDir = {}) {
+    EngineOptions options;
+    options.dataDir = std::move(dataDir);
+    options.sceneDir = kScenes;
+    return options;
+}
+
 // Every test starts with haptics on and a fresh recorder: the switch is global state.
 class FrameTest : public ::testing::Test {
 protected:
@@ -52,7 +59,7 @@ protected:
 
     // An engine on the fixture scenes, started in the start-up scene.
     static std::unique_ptr<Engine> Launch(fs::path dataDir = {}) {
-        auto engine = std::make_unique<Engine>(EngineOptions{.dataDir = dataDir, .sceneDir = kScenes});
+        auto engine = std::make_unique<Engine>(OnFixtures(dataDir));
         std::string error;
         EXPECT_TRUE(engine->scenes().LoadBuildList(&error)) << error;
         EXPECT_TRUE(engine->scenes().LoadSceneNow("Startup", &error)) << error;
@@ -130,7 +137,7 @@ TEST_F(FrameTest, AStoredIslandOutsideTheBuildPlaysTheFirstIsland) {
 }
 
 TEST_F(FrameTest, ALevelOpenedOnItsOwnKeepsItsCopyAndLoadsNothing) {
-    Engine engine(EngineOptions{.sceneDir = kScenes});
+    Engine engine(OnFixtures());
     ASSERT_TRUE(engine.scenes().LoadBuildList());
     engine.prefs().SetInt("buildLvIndex", 2);
     engine.prefs().SetString("currentCoin", "1234");
@@ -351,7 +358,7 @@ TEST_F(FrameTest, SoundStartsTheMusicUnlessMutedAndTheMusicRunsAcrossLoads) {
         EXPECT_EQ(Played(*engine, "music"), 1) << "a scene load does not restart the music";
     }
     {
-        Engine engine(EngineOptions{.sceneDir = kScenes});
+        Engine engine(OnFixtures());
         ASSERT_TRUE(engine.scenes().LoadBuildList());
         engine.prefs().SetInt("music", 1);
         engine.prefs().SetInt("sfx", 1);
@@ -621,7 +628,7 @@ constexpr const char* kLoading = R"({
   "objects": [
     {"name": "Canvas", "components": [{"$type": "Canvas"}], "children": [
       {"name": "Bar", "components": [{"$type": "RectTransform"}, {"$type": "Image", "fillAmount": 0}]},
-      {"name": "Runner", "position": [-190, 10, 0], "components": [{"$type": "RectTransform"}, {"$type": "Image"}]}
+      {"name": "Runner", "components": [{"$type": "RectTransform", "anchoredPosition": [-190, 10]}, {"$type": "Image"}]}
     ]},
     {"name": "Loading", "components": [{"$type": "Loading", "LoadingBarFill": "Canvas/Bar", "runningSprite": "Canvas/Runner"}]}
   ]
@@ -689,7 +696,7 @@ Comic BuildComic(Engine& engine, int first, int second) {
 }
 
 TEST_F(FrameTest, TheComicPlaysBothPagesOnItsTimelineAndThenLoadsBuildIndexOne) {
-    Engine engine(EngineOptions{.sceneDir = kScenes});
+    Engine engine(OnFixtures());
     ASSERT_TRUE(engine.scenes().LoadBuildList());
     Comic comic = BuildComic(engine, 3, 3);
     engine.RunFrames(1);
@@ -721,7 +728,7 @@ TEST_F(FrameTest, TheComicPlaysBothPagesOnItsTimelineAndThenLoadsBuildIndexOne) 
 }
 
 TEST_F(FrameTest, AComicWithAnEmptyFirstPageAndNoPageTimeFadesOnlyTheBackground) {
-    Engine engine(EngineOptions{.sceneDir = kScenes});
+    Engine engine(OnFixtures());
     ASSERT_TRUE(engine.scenes().LoadBuildList());
     Comic comic = BuildComic(engine, 0, 1);
     comic.control->pageDuration = 0;

@@ -74,14 +74,13 @@ TEST_F(NavMeshAgentTest, ObjectFollowsTheAgentAndBothArrivalChecksHold) {
         60 * 10);
     ASSERT_GT(frames, 0);
     EXPECT_TRUE(WorkerArrived(a)) << "on the same frame";
-    EXPECT_NEAR(a.destination().z, 19.7f, 0.05f);
+    EXPECT_NEAR(a.destination().z, 19.7f, 0.15f) << "the shore, less the figures' radius";
     EXPECT_EQ(a.velocity(), Vector3::zero());
 }
 
 TEST_F(NavMeshAgentTest, ObjectTurnsTowardsItsWayAtAngularSpeed) {
     NavMeshAgent& a = Figure({5, 0, -12});  // facing +z; the way is +x, a quarter turn away
     a.SetDestination({15, 0, -12});
-    engine.Step(kDt);  // plans
     for (int frame = 1; frame <= 30; ++frame) {
         engine.Step(kDt);
         EXPECT_NEAR(Yaw(a.transform()), frame * 120.0f * kDt, 0.05f) << "frame " << frame;

@@ -1,0 +1,78 @@
+// Crowd update cost on an island-sized mesh, and the bake a scene load pays.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/NavigationSystem.h"
+
+namespace isle {
+namespace {
+
+// A 60 x 40 island with a dozen stalls and a raised deck, like a level scene.
+std::vector<NavBox> IslandGround() {
+    return {NavBox::Yawed({0, -0.5f, 0}, {30, 0.5f, 20}, 0),
+            NavBox::Yawed({20, 0.1f, 12}, {6, 0.1f, 4}, 0)};
+}
+
+std::vector<NavBox> IslandStalls() {
+    std::vector<NavBox> stalls;
+    for (int i = 0; i < 6; ++i) {
+        stalls.push_back(NavBox::Yawed({-22.0f + 9.0f * i, 1, -8}, {1.5f, 1, 1.5f}, 15.0f * i));
+        stalls.push_back(NavBox::Yawed({-22.0f + 9.0f * i, 1, 6}, {1.5f, 1, 1.0f}, 0));
+    }
+    return stalls;
+}
+
+void BM_NavMeshBake(benchmark::State& state) {
+    const auto ground = IslandGround();
+    const auto stalls = IslandStalls();
+    for (auto _ : state) {
+        NavMeshBakeResult r = NavMeshBuilder::Bake(ground, stalls);
+        benchmark::DoNotOptimize(r.tileData.data());
+    }
+}
+BENCHMARK(BM_NavMeshBake)->Unit(benchmark::kMillisecond);
+
+// N agents walk between random points; whoever arrives is sent somewhere new at once, so
+// path planning is part of the measured frames as it is in play.
+void BM_CrowdUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    NavigationSystem nav;
+    if (!nav.Build(IslandGround(), IslandStalls())) {
+        state.SkipWithError("bake failed");
+        return;
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-28, 28), z(-18, 18);
+    auto somewhere = [&] { return Vector3{x(rng), 0, z(rng)}; };
+    std::vector<NavAgentHandle> agents;
+    NavAgentParams params;
+    params.radius = 0.4f;
+    params.stoppingDistance = 0.3f;
+    for (int i = 0; i < count; ++i) {
+        agents.push_back(nav.AddAgent(somewhere(), params));
+        nav.SetDestination(agents.back(), somewhere());
+    }
+    auto frame = [&] {
+        nav.Update(1.0f / 60.0f);
+        for (NavAgentHandle a : agents)
+            if (nav.PathState(a) == NavPathState::Arrived) nav.SetDestination(a, somewhere());
+    };
+    for (int i = 0; i < 120; ++i)
+        frame();  // past the first burst of planning
+    int64_t pending = 0;
+    for (auto _ : state) {
+        frame();
+        for (NavAgentHandle a : agents)
+            pending += nav.PathPending(a) ? 1 : 0;
+    }
+    state.counters["agents"] = count;
+    state.counters["pending/frame"] =
+        benchmark::Counter(static_cast<double>(pending) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CrowdUpdate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace isle

@@ -1,0 +1,13 @@
+#include "platform/Collider.h"
+
+#include "platform/Engine.h"
+#include "platform/PhysicsWorld.h"
+
+namespace isle {
+
+ISLE_COMPONENT(Collider) { c.Field("isTrigger", &Collider::isTrigger); }
+
+void Collider::OnEnable() { Engine::current().physics().Add(*this); }
+void Collider::OnDisable() { Engine::current().physics().Remove(*this); }
+
+}  // namespace isle

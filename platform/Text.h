@@ -1,0 +1,44 @@
+#pragma once
+// A UI label: text (with rich-text tags, see RichText) drawn in its rectangle.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Graphic.h"
+#include "platform/RichText.h"
+
+namespace isle {
+
+class Text : public Graphic {
+  public:
+    // Where the text block sits in the rectangle.
+    enum class Anchor : int32_t {
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+
+    std::string text;
+    int fontSize = 36;  // canvas units
+    Anchor alignment = Anchor::UpperLeft;
+    bool supportRichText = true;
+    bool bold = false;
+    float lineSpacing = 1;
+
+    // The text split into runs of one style (the whole text as one run without rich text).
+    std::vector<TextRun> Runs() const;
+    // The text without its tags.
+    std::string PlainText() const;
+};
+
+}  // namespace isle
+
+ISLE_ENUM_NAMES(isle::Text::Anchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

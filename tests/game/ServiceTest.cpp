@@ -1,0 +1,735 @@
+// The service loop: task board, customers, customer points with their bubbles and payments,
+// and the progress circle, on a small island built from scene text.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Managers/CustomerManager.h"
+#include "Scripts/economy/MoneyManager.h"
+#include "Scripts/simulation/CustomerControl.h"
+#include "Scripts/simulation/CustomerPoint.h"
+#include "Scripts/simulation/GetProductPoint.h"
+#include "Scripts/simulation/MoneyEarnedEffect.h"
+#include "Scripts/simulation/OrderBubble.h"
+#include "Scripts/simulation/PlayerControl.h"
+#include "Scripts/simulation/ProductionPoint.h"
+#include "Scripts/simulation/ProgressCircle.h"
+#include "Scripts/simulation/WaitPoint.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextMesh.h"
+
+namespace isle {
+namespace {
+
+// A customer point at (x, 0, 0): customers wait 3 units towards +z, workers 1 unit.
+std::string PointJson(const std::string& name, float x, bool unlocked, bool active,
+                      bool fixedDirection, bool withPier) {
+    const std::string n = '"' + name;
+    return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
+           R"(, "position": [)" + std::to_string(x) + R"(, 0, 0],
+  "components": [{"$type": "CustomerPoint", "customerManager": "Board",
+    "customerWaitPoint": )" +
+           n + R"(/CustomerSpot", "playerWaitPoint": )" + n + R"(/WorkerSpot",
+    "progressCircle": )" +
+           n + R"(/Circle", "coinEffectObj": )" + n + R"(/Coins",
+    "moneyEarnedEffectObj": "MoneyText", "moneyEffectTransform": )" +
+           n + R"(/MoneyAnchor",
+    "isUnlocked": )" +
+           (unlocked ? "true" : "false") + R"(, "orderBubble": )" + n + R"(/Bubble",
+    "orderWaitingTime": 1, "isFixedDirection": )" +
+           (fixedDirection ? "true" : "false") + R"(,
+    "withPier": )" +
+           (withPier ? "true" : "false") + R"(, "piers": [)" + n + R"(/Pier"]}],
+  "children": [
+    {"name": "Pier", "active": false},
+    {"name": "CustomerSpot", "position": [0, 0, 3], "components": [{"$type": "WaitPoint"}]},
+    {"name": "WorkerSpot", "position": [0, 0, 1],
+     "components": [{"$type": "WaitPoint", "direction": "Left"}]},
+    {"name": "Circle", "active": false, "position": [0, 2, 1],
+     "components": [{"$type": "ProgressCircle", "doneCircle": )" +
+           n + R"(/Circle/Arc", "endPercent": 0}],
+     "children": [{"name": "Arc", "components": [{"$type": "SpriteRenderer"}]}]},
+    {"name": "Coins", "position": [0, 1, 0],
+     "components": [{"$type": "ParticleSystem", "playOnAwake": false}]},
+    {"name": "MoneyAnchor", "position": [0, 3, 0]},
+    {"name": "Bubble", "components": [{"$type": "OrderBubble",
+       "productSprites": ["coconut", "fish", "milk", "sashimi", "icecream"],
+       "spriteRenderer": )" +
+           n + R"(/Bubble/Frame/Icon", "orderText": )" + n + R"(/Bubble/Frame/Count",
+       "bubbleObj": )" +
+           n + R"(/Bubble/Frame"}],
+     "children": [{"name": "Frame", "active": false, "children": [
+       {"name": "Icon", "components": [{"$type": "SpriteRenderer", "sprite": "scene-icon"}]},
+       {"name": "Count", "components": [{"$type": "TextMesh"}]}]}]}
+  ]})";
+}
+
+// A station (left disabled: its menus belong to the economy) with one slot.
+std::string StationJson(const std::string& name, const std::string& product, float x, int price,
+                        bool firstProduct) {
+    const std::string n = '"' + name;
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, -8],
+  "components": [{"$type": "ProductionPoint", "$enabled": false, "customerManager": "Board",
+    "productType": ")" +
+           product + R"(", "productObj": "Item", "productPrice": )" + std::to_string(price) +
+           R"(, "getProductTime": 1,
+    "getProductPoints": [)" +
+           n + R"(/Slot"], "keystring": "pp_)" + name + R"(",
+    "isUnlocked": true, "isFirstProduct": )" +
+           (firstProduct ? "true" : "false") + R"(}],
+  "children": [{"name": "Slot", "components": [{"$type": "GetProductPoint",
+      "playerWaitPoint": )" +
+           n + R"(/Slot/Spot", "progressCircle": )" + n + R"(/Slot/Circle",
+      "productionPoint": )" +
+           n + R"(", "productObj": "Item", "getProductTime": 1,
+      "keystring": "gpp_)" +
+           name + R"(", "productionObj": )" + n + R"(/Slot/Equipment"}],
+    "children": [
+      {"name": "Spot", "position": [0, 0, 1], "components": [{"$type": "WaitPoint", "direction": "Right"}]},
+      {"name": "Circle", "active": false, "position": [0, 2, 0],
+       "components": [{"$type": "ProgressCircle", "doneCircle": )" +
+           n + R"(/Slot/Circle/Arc", "fillingDuration": 1}],
+       "children": [{"name": "Arc", "components": [{"$type": "SpriteRenderer"}]}]},
+      {"name": "Equipment", "active": false}]}]})";
+}
+
+std::string WorkerJson(const std::string& name, float x) {
+    const std::string n = '"' + name;
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, -3],
+  "components": [{"$type": "NavMeshAgent", "speed": 6, "stoppingDistance": 0.3, "radius": 0.3},
+    {"$type": "Animator"},
+    {"$type": "PlayerControl", "agent": )" +
+           n + R"(", "customerManager": "Board", "animator": )" + n + R"(", "stackingPoint": )" +
+           n + R"(/Hands", "SpriteHead": )" + n + R"(/Head",
+     "SpriteRightHand": )" +
+           n + R"(/Hand"}],
+  "children": [{"name": "Hands", "position": [0, 1, 0]}, {"name": "Head"},
+    {"name": "Hand", "components": [{"$type": "SpriteRenderer"}]}]})";
+}
+
+struct Island {
+    bool point0 = true, point1 = true, point2 = false;  // unlocked flags
+    bool fixedDirection = false;
+    bool singleOrder = false;
+    bool pierAtP0 = false;
+    int workers = 0;
+};
+
+std::string IslandJson(const Island& island) {
+    std::string objects = R"(
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [60, 1, 40]}]},
+    {"name": "Wallet", "components": [{"$type": "MoneyManager"}]},
+    {"name": "Board", "components": [{"$type": "CustomerManager", "moneyManager": "Wallet",
+      "avaliableCustomers": ["Customer"], "customerPoints": ["P0", "P1", "P2"],
+      "productionPoints": ["Coconuts", "Fish"], "customerMovingSpeed": 8, "appearDistance": 4,
+      "isSingleOrder": )" +
+                          std::string(island.singleOrder ? "true" : "false") + R"(,
+      "goodEmojis": ["Happy"], "badEmojis": ["Sad"]}]},
+)";
+    objects +=
+        PointJson("P0", -6, island.point0, true, island.fixedDirection, island.pierAtP0) + ",\n";
+    objects += PointJson("P1", 0, island.point1, true, island.fixedDirection, false) + ",\n";
+    objects +=
+        PointJson("P2", 6, island.point2, island.point2, island.fixedDirection, false) + ",\n";
+    objects += StationJson("Coconuts", "Coconut", -4, 7, true) + ",\n";
+    objects += StationJson("Fish", "Fish", 4, 11, false);
+    for (int i = 0; i < island.workers; ++i)
+        objects +=
+            ",\n" + WorkerJson("Worker" + std::to_string(i), -2.0f + 4.0f * static_cast<float>(i));
+    return R"({"name": "Fixture", "objects": [)" + objects + R"(],
+  "templates": [
+    {"name": "Customer", "components": [
+       {"$type": "NavMeshAgent", "$enabled": false, "stoppingDistance": 0.1, "radius": 0.3},
+       {"$type": "Animator"},
+       {"$type": "CustomerControl", "agent": "Customer", "animator": "Customer",
+        "stackingPoint": "Customer/Stack", "emojiTransform": "Customer/Emoji", "emojiHappyChance": 1,
+        "spindrift": "Customer/Spray"}],
+     "children": [{"name": "Stack", "position": [0, 1, 0]}, {"name": "Emoji", "position": [0, 2, 0]},
+                  {"name": "Spray"}]},
+    {"name": "Item"}, {"name": "Happy"}, {"name": "Sad"},
+    {"name": "MoneyText", "components": [{"$type": "TextMesh"}, {"$type": "MoneyEarnedEffect", "amountText": "MoneyText"}]}
+  ]})";
+}
+
+class ServiceTest : public ::testing::Test {
+  protected:
+    void Load(const Island& island = {}) {
+        std::string error;
+        ASSERT_TRUE(engine.scenes().LoadSceneFromText(IslandJson(island), "fixture.json", &error))
+            << error;
+        board = Get<CustomerManager>("Board");
+        wallet = Get<MoneyManager>("Wallet");
+        for (const char* p : {"P0", "P1", "P2"})
+            points.push_back(Get<CustomerPoint>(p));
+        coconuts = Get<ProductionPoint>("Coconuts");
+        fish = Get<ProductionPoint>("Fish");
+    }
+    template <class T>
+    T* Get(const std::string& path) {
+        GameObject* o = engine.scenes().active().FindPath(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    // Steps frames until `done` holds; false after `maxFrames`.
+    template <class Pred>
+    bool RunUntil(Pred done, int maxFrames = 60 * 60) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            engine.RunFrames(1);
+        }
+        return done();
+    }
+    // A customer bound to `point`, already standing at its wait spot (no walk in).
+    CustomerControl& StandingCustomer(CustomerPoint& point, ProductType product, int amount) {
+        GameObject& copy =
+            Instantiate(*engine.scenes().active().FindTemplate("Customer"), &board->transform());
+        auto& c = *copy.GetComponent<CustomerControl>();
+        c.customerManager = board;
+        c.customerPoint = &point;
+        c.productType = product;
+        c.productAmount = c.remainingAmount = amount;
+        c.customerStatus = CustomerStatus::OrderTaken;
+        copy.transform().SetPosition(point.customerWaitPoint->transform().position());
+        point.currentCustomer = &c;
+        point.isUsed = true;
+        return c;
+    }
+
+    // Throws one item of `station` to `customer` as a worker would, and lets it land.
+    GameObject& Deliver(CustomerControl& customer, ProductionPoint& station) {
+        GameObject& item = engine.CreateObject("Item");
+        item.transform().SetPosition(station.transform().position() + Vector3{0, 1, 0});
+        RoutineHandle flight =
+            customer.StartCoroutine(customer.ReceiveProductMoveCorotine(1, &item, 5, &station));
+        EXPECT_TRUE(RunUntil([&] { return !engine.routines().IsRunning(flight); }, 70));
+        return item;
+    }
+    // A worker that only stands by: enough to be released by a customer.
+    PlayerControl& BystanderWorker() {
+        GameObject& w = engine.CreateObject("Bystander");
+        return w.AddComponent<PlayerControl>();
+    }
+
+    Engine engine;
+    CustomerManager* board = nullptr;
+    MoneyManager* wallet = nullptr;
+    std::vector<CustomerPoint*> points;
+    ProductionPoint* coconuts = nullptr;
+    ProductionPoint* fish = nullptr;
+};
+
+// --- Task board -------------------------------------------------------------------------
+
+TEST_F(ServiceTest, FirstFrameGivesOnlyTheFirstReadyPointACustomer) {
+    Load({.point0 = true, .point1 = true, .point2 = true});
+    engine.RunFrames(1);
+    ASSERT_EQ(board->readyCustomerPoints.size(), 3u);
+    ASSERT_EQ(board->customerList.size(), 1u);
+    EXPECT_TRUE(points[0]->isUsed);
+    EXPECT_EQ(points[0]->currentCustomer, board->customerList[0]);
+    EXPECT_FALSE(points[1]->isUsed);
+    EXPECT_FALSE(points[2]->isUsed);
+}
+
+TEST_F(ServiceTest, FirstFrameWithoutReadyPointsGeneratesNobody) {
+    Load({.point0 = false, .point1 = false, .point2 = false});
+    engine.RunFrames(1);
+    EXPECT_TRUE(board->customerList.empty());
+    EXPECT_EQ(board->readyProductPoints.size(), 2u);
+}
+
+TEST_F(ServiceTest, OrderSizeThresholdsAreStrict) {
+    Load({.point0 = false, .point1 = false, .point2 = false});
+    engine.RunFrames(1);
+    board->UpdateReadyCustomerPoint();
+    struct Case {
+        float draw;
+        int amount;
+    } cases[] = {{0.0f, 1},
+                 {0.8f, 1},
+                 {std::nextafter(0.8f, 1.0f), 2},
+                 {0.9f, 2},
+                 {std::nextafter(0.9f, 1.0f), 3},
+                 {0.95f, 3},
+                 {1.0f, 3}};
+    for (const Case& c : cases) {
+        board->orderSizeDraw = [&] { return c.draw; };
+        board->StartGenCustomers(points[0]);
+        EXPECT_EQ(board->customerList.back()->productAmount, c.amount) << "draw " << c.draw;
+        EXPECT_EQ(board->customerList.back()->remainingAmount, c.amount);
+    }
+}
+
+TEST_F(ServiceTest, SingleOrderDrawsNoUnitValue) {
+    Load({.singleOrder = true});
+    int draws = 0;
+    board->orderSizeDraw = [&] {
+        ++draws;
+        return 1.0f;
+    };
+    engine.RunFrames(1);
+    board->StartGenCustomers(points[1]);
+    for (const auto& c : board->customerList)
+        EXPECT_EQ(c->productAmount, 1);
+    EXPECT_EQ(draws, 0);
+}
+
+TEST_F(ServiceTest, ReadyListsFollowTheUnlockFlagsInArrayOrder) {
+    Load({.point0 = false, .point1 = true, .point2 = true});
+    engine.RunFrames(1);
+    ASSERT_EQ(board->readyCustomerPoints.size(), 2u);
+    EXPECT_EQ(board->readyCustomerPoints[0], points[1]);
+    EXPECT_EQ(board->readyCustomerPoints[1], points[2]);
+    fish->isUnlocked = false;
+    board->UpdateReadyProductions();
+    ASSERT_EQ(board->readyProductPoints.size(), 1u);
+    EXPECT_EQ(board->readyProductPoints[0], coconuts);
+}
+
+TEST_F(ServiceTest, GetProductionPointPrefersTheEarlierOfTwoStations) {
+    Load();
+    engine.RunFrames(1);
+    fish->productType = ProductType::Coconut;
+    Ref<ProductionPoint> out = fish;
+    EXPECT_EQ(board->GetProductionPoint(out, ProductType::Coconut), coconuts);
+    EXPECT_EQ(out, coconuts);
+    EXPECT_EQ(board->GetProductionPoint(out, ProductType::Milk), nullptr);
+    EXPECT_FALSE(out) << "the output argument is cleared too";
+}
+
+class TaskBoardTest : public ServiceTest {
+  protected:
+    void SetUp() override {
+        Load({.point0 = false, .point1 = false, .point2 = false});
+        engine.RunFrames(1);
+        a = &StandingCustomer(*points[0], ProductType::Coconut, 1);
+        b = &StandingCustomer(*points[1], ProductType::Fish, 1);
+    }
+    CustomerControl* a = nullptr;
+    CustomerControl* b = nullptr;
+};
+
+TEST_F(TaskBoardTest, GetTaskYieldsTheOldestFreeTaskOfAnyType) {
+    std::shared_ptr<Task> out = std::make_shared<Task>(TaskType::Order, a, ProductType::Milk);
+    EXPECT_EQ(board->GetTask(out), nullptr) << "empty board";
+    EXPECT_EQ(out, nullptr);
+    board->AddOrder(a);
+    board->AddToTakeOrder(b);
+    ASSERT_EQ(board->tasks.size(), 2u);
+    EXPECT_EQ(board->tasks[1]->Tasktype, TaskType::TakeOrder);
+    EXPECT_EQ(board->tasks[1]->productType, ProductType::Fish)
+        << "TakeOrder tasks carry the product";
+    EXPECT_FALSE(board->tasks[1]->isTaken);
+    EXPECT_EQ(board->GetTask(out), board->tasks[0]);
+    EXPECT_EQ(out, board->tasks[0]);
+    board->tasks[0]->isTaken = true;
+    EXPECT_EQ(board->GetTask(out), board->tasks[1]);
+    board->tasks[1]->isTaken = true;
+    EXPECT_EQ(board->GetTask(out), nullptr) << "every task taken";
+}
+
+TEST_F(TaskBoardTest, GetNextTaskLooksOnlyAfterTheGivenTask) {
+    board->AddOrder(a);
+    board->AddOrder(b);
+    board->AddOrder(a);
+    auto& t = board->tasks;
+    std::shared_ptr<Task> out;
+    EXPECT_EQ(board->GetNextTask(out, t[2]), nullptr) << "the last task has nothing after it";
+    EXPECT_EQ(out, nullptr);
+    t[1]->isTaken = true;
+    EXPECT_EQ(board->GetNextTask(out, t[0]), t[2]) << "taken tasks are skipped";
+    t[2]->isTaken = true;
+    EXPECT_EQ(board->GetNextTask(out, t[0]), nullptr);
+    auto stranger = std::make_shared<Task>(TaskType::Order, a, ProductType::Coconut);
+    EXPECT_EQ(board->GetNextTask(out, stranger), t[0])
+        << "a task off the board scans from the first";
+    EXPECT_EQ(out, t[0]);
+}
+
+TEST_F(TaskBoardTest, GetTaskOrderFirstPrefersOrdersThatCanBeFetched) {
+    board->AddToTakeOrder(a);
+    board->AddOrder(b);  // fish: no ready slot
+    std::shared_ptr<Task> out;
+    EXPECT_EQ(board->GetTaskOrderFirst(out), board->tasks[0])
+        << "nothing fetchable: the oldest free";
+    board->tasks[0]->isTaken = true;
+    EXPECT_EQ(board->GetTaskOrderFirst(out), board->tasks[1])
+        << "an unfetchable Order is still work";
+    board->tasks[0]->isTaken = false;
+    coconuts->UpdateReadyGetProductPoint();
+    ASSERT_TRUE(coconuts->GetProductPoint());
+    board->AddOrder(a);  // coconut: a ready, free slot
+    EXPECT_EQ(board->GetTaskOrderFirst(out), board->tasks[2]);
+    EXPECT_EQ(out, board->tasks[2]);
+    for (auto& t : board->tasks)
+        t->isTaken = true;
+    EXPECT_EQ(board->GetTaskOrderFirst(out), nullptr);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(TaskBoardTest, RemoveCompletedTaskKeepsTheOrderOfTheRest) {
+    board->AddOrder(a);
+    board->AddOrder(b);
+    board->AddToTakeOrder(a);
+    auto first = board->tasks[0], second = board->tasks[1], third = board->tasks[2];
+    board->RemoveCompletedTask(second);
+    EXPECT_EQ(board->tasks, (std::vector<std::shared_ptr<Task>>{first, third}));
+    board->RemoveCompletedTask(second);
+    board->RemoveCompletedTask(nullptr);
+    EXPECT_EQ(board->tasks.size(), 2u) << "a task not on the board changes nothing";
+}
+
+TEST_F(ServiceTest, AddOneCustomerUnlocksOneLockedPointPerCall) {
+    Load({.point0 = true, .point1 = false, .point2 = false});
+    engine.RunFrames(1);
+    GameObject* customerTemplate = engine.scenes().active().FindTemplate("Customer");
+    auto* extra = customerTemplate->GetComponent<CustomerControl>();
+    board->AddOneCustomer(extra);
+    EXPECT_TRUE(points[1]->isUnlocked);
+    EXPECT_TRUE(points[1]->isUsed);
+    EXPECT_FALSE(points[2]->isUnlocked);
+    EXPECT_FALSE(points[2]->gameObject().activeSelf());
+    board->AddOneCustomer(extra);
+    EXPECT_TRUE(points[2]->gameObject().activeInHierarchy()) << "its object is switched on";
+    EXPECT_TRUE(points[2]->isUsed);
+    EXPECT_EQ(board->readyCustomerPoints.back(), points[2]);
+    EXPECT_EQ(board->customerList.size(), 3u);
+    board->AddOneCustomer(extra);
+    EXPECT_EQ(board->customerList.size(), 3u) << "every point open: only the template is added";
+    EXPECT_EQ(board->avaliableCustomers.size(), 4u);
+}
+
+TEST_F(ServiceTest, GenCustomersCoroFillsFreePointsWithWaitsBetween) {
+    Load({.point0 = true, .point1 = true, .point2 = true});
+    engine.RunFrames(1);  // P0 has its customer
+    board->StartCoroutine(board->GenCustomersCoro());
+    EXPECT_TRUE(points[1]->isUsed) << "the first free point at once";
+    EXPECT_FALSE(points[2]->isUsed) << "the next after a wait of 0.1 to 3 s";
+    engine.RunSeconds(3.1f);
+    EXPECT_TRUE(points[2]->isUsed);
+    EXPECT_EQ(board->customerList.size(), 3u);
+}
+
+TEST_F(ServiceTest, GenCustomersCoroStopsWhenTheReadyListChangesWhileItWaits) {
+    Load({.point0 = false, .point1 = true, .point2 = true});
+    engine.RunFrames(1);  // P1 has its customer
+    points[1]->isUsed = false;
+    board->StartCoroutine(board->GenCustomersCoro());
+    ASSERT_EQ(board->customerList.size(), 2u);
+    board->UpdateReadyCustomerPoint();  // same contents, but rebuilt
+    engine.RunSeconds(3.1f);
+    EXPECT_FALSE(points[2]->isUsed);
+    EXPECT_EQ(board->customerList.size(), 2u);
+}
+
+TEST_F(ServiceTest, AddMoneyPaysIntoTheWallet) {
+    Load();
+    const int64_t before = wallet->currentCoin;
+    board->AddMoney(25);
+    EXPECT_EQ(wallet->currentCoin, before + 25);
+}
+
+// --- Customers ---------------------------------------------------------------------------
+
+TEST_F(ServiceTest, CustomerWalksInFromItsSideAndPostsATakeOrderTask) {
+    // P1's wait spot has x = 0: with a fixed direction it comes from negative x.
+    Load({.point0 = false, .point1 = true, .fixedDirection = true, .singleOrder = true});
+    engine.RunFrames(1);
+    ASSERT_EQ(board->customerList.size(), 1u);
+    CustomerControl& c = *board->customerList[0];
+    const Vector3 w = points[1]->customerWaitPoint->transform().position();
+    const Vector3 start = c.transform().position();
+    EXPECT_FLOAT_EQ(start.x, w.x - board->appearDistance);
+    EXPECT_GE(start.z, w.z) << "the spot lies at z > 0: the customer starts deeper";
+    EXPECT_LE(start.z, w.z + 10);
+    EXPECT_TRUE(c.agent->enabled());
+    EXPECT_EQ(c.agent->speed, board->customerMovingSpeed);
+    EXPECT_EQ(c.customerStatus, CustomerStatus::Enter);
+    EXPECT_TRUE(board->tasks.empty());
+
+    ASSERT_TRUE(RunUntil([&] { return c.customerStatus == CustomerStatus::Waiting; }));
+    EXPECT_LT(Vector3::Distance(c.transform().position(), w), 0.5f);
+    ASSERT_EQ(board->tasks.size(), 1u);
+    EXPECT_EQ(board->tasks[0]->Tasktype, TaskType::TakeOrder);
+    EXPECT_EQ(board->tasks[0]->Customer, &c);
+    EXPECT_EQ(c.animator->lastTrigger(), "Idle");
+    engine.RunSeconds(0.3f);
+    EXPECT_FALSE(c.spindrift->activeSelf()) << "the spray hides while the customer waits";
+    EXPECT_EQ(c.spindrift->transform().localScale, Vector3::zero());
+}
+
+TEST_F(ServiceTest, CustomerComesFromTheSideItsFixedSpotLiesOn) {
+    Load({.point0 = false, .point1 = false, .point2 = true, .fixedDirection = true});
+    engine.RunFrames(1);
+    ASSERT_EQ(board->customerList.size(), 1u);
+    const float x = board->customerList[0]->transform().position().x;
+    EXPECT_FLOAT_EQ(x,
+                    points[2]->customerWaitPoint->transform().position().x + board->appearDistance);
+}
+
+TEST_F(ServiceTest, ThreeItemOrderPaysEachItemAtThePriceOfTheMoment) {
+    Load({.point0 = false, .point1 = false});
+    engine.RunFrames(1);
+    board->UpdateReadyCustomerPoint();
+    CustomerPoint& point = *points[0];
+    CustomerControl& c = StandingCustomer(point, ProductType::Coconut, 3);
+    point.orderBubble->ShowBubble(&c);
+    TextMesh& count = *point.orderBubble->orderText;
+    EXPECT_EQ(count.text, "3");
+    EXPECT_TRUE(point.orderBubble->bubbleObj->activeSelf());
+    const Vector3 stack = c.stackingPoint->transform().position();
+    const int64_t before = wallet->currentCoin;
+
+    coconuts->productPrice = 7;
+    GameObject& first = Deliver(c, *coconuts);
+    EXPECT_EQ(wallet->currentCoin, before + 7);
+    EXPECT_EQ(count.text, "2");
+    EXPECT_EQ(c.animator->lastTrigger(), "CarryIdle");
+    EXPECT_EQ(first.transform().position(), stack);
+    EXPECT_EQ(first.transform().parent(), &c.stackingPoint->transform());
+    Transform& anchor = point.moneyEffectTransform->transform();
+    ASSERT_EQ(anchor.childCount(), 1);
+    EXPECT_EQ(anchor.GetChild(0).gameObject().GetComponent<TextMesh>()->text, "7");
+    EXPECT_EQ(anchor.GetChild(0).localPosition, Vector3::zero());
+
+    coconuts->productPrice = 9;  // an upgrade bought between two items
+    GameObject& second = Deliver(c, *coconuts);
+    EXPECT_EQ(wallet->currentCoin, before + 16);
+    EXPECT_EQ(count.text, "1");
+    EXPECT_NEAR(second.transform().position().y, stack.y + 0.5f, 1e-5f);
+
+    coconuts->productPrice = 1200;
+    GameObject& third = Deliver(c, *coconuts);
+    EXPECT_EQ(wallet->currentCoin, before + 1216);
+    EXPECT_NEAR(third.transform().position().y, stack.y + 1.0f, 1e-5f);
+    EXPECT_FALSE(point.orderBubble->bubbleObj->activeSelf());
+    EXPECT_EQ(anchor.GetChild(anchor.childCount() - 1).gameObject().GetComponent<TextMesh>()->text,
+              "1.2k");
+    EXPECT_EQ(c.customerStatus, CustomerStatus::Leaving);
+    EXPECT_TRUE(point.isUsed) << "the board bound the next customer at once";
+    EXPECT_NE(point.currentCustomer, &c);
+    EXPECT_EQ(board->customerList.size(), 1u);
+
+    engine.RunSeconds(2.1f);
+    EXPECT_EQ(anchor.childCount(), 0) << "amount texts live 2 s";
+}
+
+TEST_F(ServiceTest, OneItemOrderPaysThroughOrderCompletedOnly) {
+    Load({.point0 = false, .point1 = false});
+    engine.RunFrames(1);
+    board->UpdateReadyCustomerPoint();
+    CustomerPoint& point = *points[0];
+    CustomerControl& c = StandingCustomer(point, ProductType::Fish, 1);
+    point.orderBubble->ShowBubble(&c);
+    const size_t rootsBefore = engine.scenes().active().roots().size();
+    Deliver(c, *fish);
+    EXPECT_EQ(wallet->currentCoin, fish->productPrice);
+    EXPECT_EQ(point.orderBubble->orderText->text, "1") << "ReduceAmount never ran";
+    EXPECT_FALSE(point.orderBubble->bubbleObj->activeSelf());
+    EXPECT_EQ(c.animator->lastTrigger(), "CarryIdle");
+    EXPECT_EQ(engine.scenes().active().roots().size(), rootsBefore + 1) << "one coin burst";
+}
+
+TEST_F(ServiceTest, ServedCustomerShowsEmojiWalksAwayAndRemovesItself) {
+    Load({.point0 = false, .point1 = false, .fixedDirection = true});
+    engine.RunFrames(1);
+    board->UpdateReadyCustomerPoint();
+    CustomerControl& c = StandingCustomer(*points[1], ProductType::Coconut, 1);  // spot at x = 0
+    c.agent->SetEnabled(true);
+    c.spindrift->SetActive(false);
+    c.spindrift->transform().localScale = Vector3::zero();
+    Ref<CustomerControl> ref = &c;
+    const Vector3 p = c.transform().position();
+    Deliver(c, *coconuts);
+    ASSERT_EQ(c.emojiTransform->transform().childCount(), 1) << "emojiHappyChance is 1";
+    const Vector3 e = c.emojiTransform->transform().GetChild(0).localPosition;
+    EXPECT_EQ(e.y, 0);
+    EXPECT_GE(Vector2(e.x, e.z).magnitude(), 0.5f);
+    EXPECT_LE(Vector2(e.x, e.z).magnitude(), 2.0f + 1e-5f);
+    engine.RunFrames(2);
+    EXPECT_LT(c.agent->destination().x, p.x - 2 * board->appearDistance + 0.5f)
+        << "a fixed spot at x = 0 sends it off towards negative x";
+    engine.RunSeconds(0.3f);
+    EXPECT_TRUE(c.spindrift->activeSelf());
+    EXPECT_EQ(c.spindrift->transform().localScale, Vector3::one());
+    ASSERT_TRUE(RunUntil([&] { return !ref; }));
+}
+
+// --- Customer points and bubbles ---------------------------------------------------------
+
+TEST_F(ServiceTest, PointLinksItsCircleWhenCreated) {
+    Load();
+    ProgressCircle& circle = *points[0]->progressCircle;
+    EXPECT_EQ(circle.customerPoint, points[0]);
+    EXPECT_EQ(circle.fillingDuration, points[0]->orderWaitingTime);
+    EXPECT_EQ(circle.progressCircleSection, ProgressCircleSection::CustomerPoint);
+    EXPECT_FALSE(circle.gameObject().activeSelf());
+}
+
+TEST_F(ServiceTest, PiersShowOnlyAtPointsThatHaveThem) {
+    Load({.pierAtP0 = true});
+    engine.RunFrames(1);
+    EXPECT_TRUE(engine.scenes().active().FindPath("P0/Pier")->activeSelf());
+    EXPECT_FALSE(engine.scenes().active().FindPath("P1/Pier")->activeSelf());
+}
+
+TEST_F(ServiceTest, BubbleShowsTheProductUnlessItKeepsItsScenePicture) {
+    Load({.point0 = false, .point1 = false});
+    engine.RunFrames(1);
+    OrderBubble& bubble = *points[0]->orderBubble;
+    CustomerControl& c = StandingCustomer(*points[0], ProductType::Sashimi, 2);
+    bubble.isDynamic = false;
+    bubble.ShowBubble(&c);
+    EXPECT_EQ(bubble.spriteRenderer->sprite, "scene-icon");
+    EXPECT_EQ(bubble.orderText->text, "2");
+    bubble.isDynamic = true;
+    bubble.ShowBubble(&c);
+    EXPECT_EQ(bubble.spriteRenderer->sprite, "sashimi");
+    bubble.HideBubble();
+    EXPECT_FALSE(bubble.bubbleObj->activeSelf());
+}
+
+// --- Progress circle ----------------------------------------------------------------------
+
+class ProgressCircleTest : public ServiceTest {
+  protected:
+    void SetUp() override {
+        Load({.point0 = false, .point1 = false});
+        engine.RunFrames(1);
+        customer = &StandingCustomer(*points[0], ProductType::Milk, 2);
+        customer->currentPlayer = &BystanderWorker();
+        circle = points[0]->progressCircle.get();
+        circle->fillingDuration = 2;
+    }
+    bool Shown() const { return points[0]->orderBubble->bubbleObj->activeSelf(); }
+    float Arc() const { return circle->doneCircle->GetFloat("_Arc2"); }
+
+    CustomerControl* customer = nullptr;
+    ProgressCircle* circle = nullptr;
+};
+
+TEST_F(ProgressCircleTest, FillPopsInSweepsAndTellsItsOwner) {
+    struct Case {
+        float timeScale;
+        int minFrames, maxFrames;  // frames from StartCounting to the owner's call
+    } cases[] = {{1.0f, 126, 128}, {0.5f, 252, 254}};
+    for (const Case& k : cases) {
+        circle->fillingDuration = 2;
+        engine.time().timeScale = k.timeScale;
+        customer->AskingOrder();
+        EXPECT_TRUE(circle->gameObject().activeSelf());
+        EXPECT_EQ(Arc(), 360);
+        EXPECT_EQ(circle->transform().localScale, Vector3::zero());
+        int frames = 0;
+        bool halfway = false;
+        while (!Shown() && frames < 400) {
+            engine.RunFrames(1);
+            ++frames;
+            if (frames == k.minFrames / 2 + 3) {
+                // Linear from 360 towards 0 after the 0.1 s pop-in.
+                const float t = (static_cast<float>(frames) / 60.0f) * k.timeScale - 0.1f;
+                EXPECT_NEAR(Arc(), 360.0f * (1 - t / 2), 360.0f * 2 * k.timeScale / 60 / 2 + 1);
+                EXPECT_EQ(circle->transform().localScale, Vector3::one());
+                halfway = true;
+            }
+        }
+        EXPECT_TRUE(halfway);
+        EXPECT_GE(frames, k.minFrames) << "time scale " << k.timeScale;
+        EXPECT_LE(frames, k.maxFrames) << "time scale " << k.timeScale;
+        EXPECT_EQ(Arc(), circle->endPercent) << "ends exactly at the end value";
+        EXPECT_FALSE(circle->gameObject().activeSelf());
+        EXPECT_EQ(board->tasks.size(), 2u) << "the order became two Order tasks";
+        board->tasks.clear();
+        points[0]->orderBubble->HideBubble();
+    }
+}
+
+TEST_F(ProgressCircleTest, TimeScaleZeroFreezesBothPhases) {
+    engine.time().timeScale = 0;
+    customer->AskingOrder();
+    engine.RunFrames(600);
+    EXPECT_EQ(circle->transform().localScale, Vector3::zero()) << "frozen in the pop-in";
+    engine.time().timeScale = 1;
+    engine.RunFrames(60);
+    const float arc = Arc();
+    engine.time().timeScale = 0;
+    engine.RunFrames(600);
+    EXPECT_EQ(Arc(), arc) << "frozen in the sweep";
+    EXPECT_FALSE(Shown());
+    engine.time().timeScale = 1;
+    engine.RunFrames(70);
+    EXPECT_TRUE(Shown());
+}
+
+TEST_F(ProgressCircleTest, ADurationChangedDuringTheSweepWaitsForTheNextFill) {
+    customer->AskingOrder();
+    engine.RunFrames(20);
+    circle->fillingDuration = 10;
+    engine.RunFrames(110);
+    EXPECT_TRUE(Shown());
+}
+
+// --- The whole loop with workers ----------------------------------------------------------
+
+TEST_F(ServiceTest, TwoWorkersHandOffTakeOrderThenSkipAnUnfetchableOrder) {
+    engine.prefs().SetInt("gpp_Coconuts", static_cast<int>(GPPStatus::Ready));
+    engine.prefs().SetInt("pp_Fish", 1);
+    Load({.point0 = false, .point1 = false, .workers = 2});
+    coconuts->UpdateReadyGetProductPoint();
+    CustomerControl& a = StandingCustomer(*points[0], ProductType::Coconut, 1);
+    CustomerControl& b = StandingCustomer(*points[1], ProductType::Fish, 1);
+    CustomerControl& c = StandingCustomer(*points[2], ProductType::Coconut, 1);
+    a.customerStatus = CustomerStatus::Waiting;
+    board->AddToTakeOrder(&a);
+    board->AddOrder(&b);
+    board->AddOrder(&c);
+    const auto tasks = board->tasks;
+
+    engine.RunFrames(1);  // both workers' first passes
+    auto* first = Get<PlayerControl>("Worker0");
+    auto* second = Get<PlayerControl>("Worker1");
+    EXPECT_EQ(first->currentTask, tasks[0]);
+    EXPECT_EQ(first->playerStatus, PlayerStatus::OrderFound);
+    EXPECT_EQ(a.currentPlayer, first);
+    EXPECT_EQ(a.customerStatus, CustomerStatus::OrderTaken);
+    EXPECT_FALSE(tasks[1]->isTaken) << "B's fish has no ready slot: given back";
+    EXPECT_EQ(second->currentTask, tasks[2]);
+    EXPECT_TRUE(tasks[2]->isTaken);
+    EXPECT_EQ(second->playerStatus, PlayerStatus::GettingProduct);
+    GetProductPoint& slot = *coconuts->getProductPoints[0];
+    EXPECT_TRUE(slot.isUsed);
+    EXPECT_EQ(slot.currentPlayer, second);
+
+    // C is served by the second worker; A's order is taken and served too.
+    ASSERT_TRUE(RunUntil([&] { return wallet->currentCoin == 2 * coconuts->productPrice; }));
+    EXPECT_EQ(board->tasks.size(), 1u);
+    EXPECT_EQ(board->tasks[0], tasks[1]) << "only B's unfetchable order is left";
+}
+
+TEST_F(ServiceTest, IslandServesCustomersOneAfterAnotherAtItsPoint) {
+    engine.prefs().SetInt("gpp_Coconuts", static_cast<int>(GPPStatus::Ready));
+    Load({.point0 = true, .point1 = false, .singleOrder = true, .workers = 1});
+    coconuts->UpdateReadyGetProductPoint();
+    engine.RunFrames(1);
+    ASSERT_EQ(board->customerList.size(), 1u);
+    Ref<CustomerControl> firstCustomer = board->customerList[0];
+    ASSERT_TRUE(RunUntil([&] { return wallet->currentCoin == coconuts->productPrice; }));
+    EXPECT_TRUE(points[0]->isUsed);
+    ASSERT_TRUE(points[0]->currentCustomer);
+    EXPECT_NE(points[0]->currentCustomer, firstCustomer.get()) << "the next customer came at once";
+    ASSERT_TRUE(RunUntil([&] { return wallet->currentCoin == 3 * coconuts->productPrice; }));
+    EXPECT_FALSE(firstCustomer) << "the served customer has left and removed itself";
+    EXPECT_EQ(board->customerList.size(), 1u);
+}
+
+}  // namespace
+}  // namespace isle
