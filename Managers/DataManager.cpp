@@ -36,13 +36,16 @@ namespace {
 
 constexpr std::string_view kCoinKey = "currentCoin";
 
-PreferenceStore& prefs() { return Engine::current().prefs(); }
+PreferenceStore& prefs() {
+    return Engine::current().prefs();
+}
 
 std::array<std::string, DataManager::kScoreNameCount> MakeScoreNames() {
     std::array<std::string, DataManager::kScoreNameCount> names{"", "k", "M", "B", "T"};
     size_t i = 5;
     for (char first : {'a', 'b'})
-        for (char second = 'a'; second <= 'z'; ++second) names[i++] = std::string{first, second};
+        for (char second = 'a'; second <= 'z'; ++second)
+            names[i++] = std::string{first, second};
     return names;
 }
 
@@ -88,7 +91,8 @@ std::string UpToTwoDecimals(float value) {
         // Add one in the last kept place, carrying into the whole digits.
         std::string all = whole + frac;
         int i = static_cast<int>(all.size()) - 1;
-        while (i >= 0 && all[static_cast<size_t>(i)] == '9') all[static_cast<size_t>(i--)] = '0';
+        while (i >= 0 && all[static_cast<size_t>(i)] == '9')
+            all[static_cast<size_t>(i--)] = '0';
         if (i >= 0)
             ++all[static_cast<size_t>(i)];
         else
@@ -96,7 +100,8 @@ std::string UpToTwoDecimals(float value) {
         whole = all.substr(0, all.size() - frac.size());
         frac = all.substr(all.size() - frac.size());
     }
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
     size_t firstNonZero = whole.find_first_not_of('0');
     whole = firstNonZero == std::string::npos ? "" : whole.substr(firstNonZero);
     if (whole.empty() && frac.empty()) return "";
@@ -169,8 +174,10 @@ std::optional<int64_t> DataManager::ParseLong(std::string_view text) {
     auto blank = [](char ch) {
         return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
     };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') return std::nullopt;  // "+-5"
@@ -201,7 +208,9 @@ int64_t DataManager::GetLong() {
     return 0;
 }
 
-void DataManager::SaveLastScene() { prefs().SetInt("buildLvIndex", buildLvIndex); }
+void DataManager::SaveLastScene() {
+    prefs().SetInt("buildLvIndex", buildLvIndex);
+}
 
 void DataManager::LoadLastLevel() {
     SceneManager& scenes = Engine::current().scenes();
@@ -233,10 +242,13 @@ std::string DataManager::CoinFormatting(int64_t Score) {
 
 std::string DataManager::CoinFormatting(float Score, bool isPopUp) {
     if (std::isnan(Score)) Score = 0;
-    if (Score < 10000) return isPopUp ? UpToTwoDecimals(Score) : std::to_string(TruncateToInt(Score));
+    if (Score < 10000)
+        return isPopUp ? UpToTwoDecimals(Score) : std::to_string(TruncateToInt(Score));
     return Shorten(std::min(Score, std::numeric_limits<float>::max()));
 }
 
-bool DataManager::IsPointerOverUIObject() { return Engine::current().ui().IsPointerOverUI(); }
+bool DataManager::IsPointerOverUIObject() {
+    return Engine::current().ui().IsPointerOverUI();
+}
 
 }  // namespace isle

@@ -15,7 +15,7 @@
 namespace isle {
 
 class DataManager : public Component {
-public:
+  public:
     // The live instance; null until the first copy is created, cleared when it is destroyed.
     static DataManager* instance;
 

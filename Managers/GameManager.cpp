@@ -41,7 +41,9 @@ void GameManager::Awake() {
     }
 }
 
-void GameManager::Start() { Time::SetTargetFrameRate(60); }
+void GameManager::Start() {
+    Time::SetTargetFrameRate(60);
+}
 
 void GameManager::ShowSetting() {
     if (SettingPanel) SettingPanel->SetActive(true);
@@ -80,6 +82,8 @@ void GameManager::LoadNextLevel() {
         Engine::current().scenes().LoadScene(data->buildLvIndex);
 }
 
-bool GameManager::IsPointerOverUIObject() { return DataManager::IsPointerOverUIObject(); }
+bool GameManager::IsPointerOverUIObject() {
+    return DataManager::IsPointerOverUIObject();
+}
 
 }  // namespace isle

@@ -12,7 +12,7 @@ class MainProgression;
 class CustomerManager;
 
 class GameManager : public Component {
-public:
+  public:
     Ref<GameObject> SettingPanel;          // holds the settings toggles
     Ref<MainProgression> mainProgression;  // the island's progress bar
     Ref<GameObject> winPanel;              // shown by LevelCompleted

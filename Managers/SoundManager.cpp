@@ -72,16 +72,34 @@ void SoundManager::RandomizeSfx(const std::vector<std::string>& clips) {
     efxSource->PlayOneShot(clips[static_cast<size_t>(index)], 1.0f);
 }
 
-void SoundManager::PlaybuttonSound() { PlaySingle(audio_button); }
-void SoundManager::PlayBoxSound() { PlaySingle(audio_box); }
-void SoundManager::PlayMissionCompletedSound() { PlaySingle(audio_missionCompleted); }
-void SoundManager::PlayBubbleSound() { PlaySingle(audio_bubble); }
-void SoundManager::PlayMoneySound() { PlaySingle(audio_money); }
-void SoundManager::PlayUpgradeSound() { PlaySingle(audio_upgrade); }
+void SoundManager::PlaybuttonSound() {
+    PlaySingle(audio_button);
+}
+void SoundManager::PlayBoxSound() {
+    PlaySingle(audio_box);
+}
+void SoundManager::PlayMissionCompletedSound() {
+    PlaySingle(audio_missionCompleted);
+}
+void SoundManager::PlayBubbleSound() {
+    PlaySingle(audio_bubble);
+}
+void SoundManager::PlayMoneySound() {
+    PlaySingle(audio_money);
+}
+void SoundManager::PlayUpgradeSound() {
+    PlaySingle(audio_upgrade);
+}
 
-void SoundManager::PlayVibrationLight() { Haptics::Light(); }
-void SoundManager::PlayVibrationMedium() { Haptics::Medium(); }
-void SoundManager::PlayVibrationHeavy() { Haptics::Heavy(); }
+void SoundManager::PlayVibrationLight() {
+    Haptics::Light();
+}
+void SoundManager::PlayVibrationMedium() {
+    Haptics::Medium();
+}
+void SoundManager::PlayVibrationHeavy() {
+    Haptics::Heavy();
+}
 
 void SoundManager::PlayMusic() {
     if (!m_music_isOff && musicSource && !musicSource->isPlaying()) musicSource->Play();

@@ -13,7 +13,7 @@ namespace isle {
 class AudioSource;
 
 class SoundManager : public Component {
-public:
+  public:
     // The live instance; null until the first copy is created, cleared when it is destroyed.
     static SoundManager* instance;
 

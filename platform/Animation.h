@@ -79,7 +79,14 @@ class Animation : public Component {
     void Advance(State& s, float dt);
     void Apply();
 
+    struct Blend {  // one animated property of one object, summed over the playing clips
+        GameObject* target;
+        AnimatedProperty property;
+        float sum;
+        float weight;
+    };
     std::vector<State> states_;
+    std::vector<Blend> blend_;  // reused by Apply
 };
 
 }  // namespace isle

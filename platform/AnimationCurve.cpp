@@ -17,9 +17,12 @@ float Wrap(float t, float start, float end, CurveWrapMode mode) {
     float span = end - start;
     if (span <= 0) return start;
     switch (mode) {
-        case CurveWrapMode::Loop: return start + Mathf::Repeat(t - start, span);
-        case CurveWrapMode::PingPong: return start + Mathf::PingPong(t - start, span);
-        case CurveWrapMode::Clamp: break;
+        case CurveWrapMode::Loop:
+            return start + Mathf::Repeat(t - start, span);
+        case CurveWrapMode::PingPong:
+            return start + Mathf::PingPong(t - start, span);
+        case CurveWrapMode::Clamp:
+            break;
     }
     return Mathf::Clamp(t, start, end);
 }
@@ -124,7 +127,8 @@ void AnimationCurve::RemoveKey(int index) {
 }
 
 void AnimationCurve::MakeLinear() {
-    for (size_t i = 0; i < keys_.size(); ++i) Straighten(keys_, i);
+    for (size_t i = 0; i < keys_.size(); ++i)
+        Straighten(keys_, i);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -164,7 +168,8 @@ bool LoadKeys(const DataNode& n, std::vector<Keyframe>& out, LoadContext& ctx) {
         if (k.size() == 2) straight.push_back(keys.size() - 1);
     }
     ctx.valuePath = base;
-    for (size_t i : straight) Straighten(keys, i);
+    for (size_t i : straight)
+        Straighten(keys, i);
     out = std::move(keys);
     return true;
 }
@@ -219,7 +224,8 @@ std::string FieldCodec<AnimationCurve>::Describe(const AnimationCurve& curve) {
             break;
         }
         s += "[" + detail::DescribeNumber(k.time) + ", " + detail::DescribeNumber(k.value) + ", " +
-             detail::DescribeNumber(k.inTangent) + ", " + detail::DescribeNumber(k.outTangent) + "]";
+             detail::DescribeNumber(k.inTangent) + ", " + detail::DescribeNumber(k.outTangent) +
+             "]";
     }
     s += "]";
     if (curve.preWrapMode != CurveWrapMode::Clamp)

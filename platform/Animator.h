@@ -98,8 +98,9 @@ class Animator : public Component {
     void Rebind();
 
     const std::string& currentState() const { return current_; }
-    const std::string& currentClip() const;                   // empty when the state has none
-    float normalizedTime() const { return normalizedTime_; }  // passes of the state's clip
+    const std::string& currentClip() const;  // empty when the state has none
+    // Passes of the state's clip since it was entered (keeps counting past 1).
+    float normalizedTime() const { return normalizedTime_; }
     bool IsInState(std::string_view name) const { return current_ == name; }
     // The state blended out of and how far the blend into the current one is (1: done).
     const std::string& previousState() const { return previous_; }
@@ -119,6 +120,7 @@ class Animator : public Component {
     const Parameter* Find(std::string_view name) const;
     Parameter& Ensure(std::string_view name, ParameterType type);
     const AnimatorState* State(std::string_view name) const;
+    bool ExitTimePassed(const AnimatorTransition& t) const;
     bool Holds(const AnimatorTransition& t) const;
     void Consume(const AnimatorTransition& t);
     void Enter(const AnimatorTransition& t);
@@ -129,9 +131,9 @@ class Animator : public Component {
     std::string lastTrigger_;
     std::vector<std::string> history_;
     float normalizedTime_ = 0;
+    float lastNormalizedTime_ = 0;  // before this frame's advance
     float blend_ = 1;
     float blendDuration_ = 0;
-    bool entered_ = false;  // the default state was entered
 };
 
 }  // namespace isle

@@ -14,7 +14,9 @@ ISLE_COMPONENT(BoxCollider) {
 }
 
 namespace {
-float Axis(const Vector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+float Axis(const Vector3& v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
 }  // namespace
 
 bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -70,7 +72,8 @@ Bounds BoxCollider::bounds() const {
     Vector3 half = size * 0.5f;
     Vector3 lo{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, hi = lo * -1.0f;
     for (int i = 0; i < 8; ++i) {
-        Vector3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
+        Vector3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                       i & 4 ? half.z : -half.z};
         Vector3 w = t.TransformPoint(center + corner);
         lo = Vector3::Min(lo, w);
         hi = Vector3::Max(hi, w);

@@ -31,24 +31,34 @@ Camera* Camera::main() {
     return all.empty() ? nullptr : all.front();
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return enabledCameras(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return enabledCameras();
+}
 
-void Camera::OnEnable() { enabledCameras().push_back(this); }
+void Camera::OnEnable() {
+    enabledCameras().push_back(this);
+}
 
 void Camera::OnDisable() {
     auto& all = enabledCameras();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-int Camera::pixelWidth() const { return std::max(Screen::width(), 1); }
-int Camera::pixelHeight() const { return std::max(Screen::height(), 1); }
+int Camera::pixelWidth() const {
+    return std::max(Screen::width(), 1);
+}
+int Camera::pixelHeight() const {
+    return std::max(Screen::height(), 1);
+}
 float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
 namespace {
 // Half the view's height at one unit in front of a perspective camera.
-float TanHalfFov(float fovDeg) { return std::tan(fovDeg * 0.5f * Mathf::Deg2Rad); }
+float TanHalfFov(float fovDeg) {
+    return std::tan(fovDeg * 0.5f * Mathf::Deg2Rad);
+}
 }  // namespace
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -51,12 +51,16 @@ class Canvas : public Component {
     Vector2 WorldToScreen(Vector3 world) const;
     // Screen pixels -> the point on the plane of `plane` (its local z = 0) under them.
     bool ScreenToWorldOnPlane(Vector2 screen, const Transform& plane, Vector3& world) const;
+    // The same through `camera` (nullptr: screen pixels are world x, y, as on screen space).
+    static bool ScreenToPlane(Vector2 screen, const Transform& plane, const Camera* camera,
+                              Vector3& world);
 
     // Places this root canvas on the current screen (the UiSystem's layout does this).
     void ApplyScreenPlacement();
     // Brings every rectangle of every canvas in line now (see RectTransform).
     static void ForceUpdateCanvases();
 
+    void Awake() override;  // adds a RectTransform when the object has none
     void OnEnable() override;
     void OnDisable() override;
 

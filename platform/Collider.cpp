@@ -5,9 +5,15 @@
 
 namespace isle {
 
-ISLE_COMPONENT(Collider) { c.Field("isTrigger", &Collider::isTrigger); }
+ISLE_COMPONENT(Collider) {
+    c.Field("isTrigger", &Collider::isTrigger);
+}
 
-void Collider::OnEnable() { Engine::current().physics().Add(*this); }
-void Collider::OnDisable() { Engine::current().physics().Remove(*this); }
+void Collider::OnEnable() {
+    Engine::current().physics().Add(*this);
+}
+void Collider::OnDisable() {
+    Engine::current().physics().Remove(*this);
+}
 
 }  // namespace isle

@@ -10,7 +10,11 @@ ISLE_COMPONENT(Collider2D) {
     c.Field("isTrigger", &Collider2D::isTrigger);
 }
 
-void Collider2D::OnEnable() { Engine::current().physics().Add(*this); }
-void Collider2D::OnDisable() { Engine::current().physics().Remove(*this); }
+void Collider2D::OnEnable() {
+    Engine::current().physics().Add(*this);
+}
+void Collider2D::OnDisable() {
+    Engine::current().physics().Remove(*this);
+}
 
 }  // namespace isle

@@ -10,10 +10,14 @@ namespace {
 constexpr float kBack = 1.70158f;  // overshoot of the Back family (about 10 %)
 constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElastic = 2.0f * Mathf::PI / 3.0f;
-float C(float t) { return Mathf::Clamp01(t); }
+float C(float t) {
+    return Mathf::Clamp01(t);
+}
 }  // namespace
 
-float Linear(float t) { return C(t); }
+float Linear(float t) {
+    return C(t);
+}
 float InQuad(float t) {
     t = C(t);
     return t * t;
@@ -38,9 +42,15 @@ float InOutCubic(float t) {
     t = C(t);
     return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
 }
-float InSine(float t) { return 1 - std::cos(C(t) * Mathf::PI / 2); }
-float OutSine(float t) { return std::sin(C(t) * Mathf::PI / 2); }
-float InOutSine(float t) { return -(std::cos(Mathf::PI * C(t)) - 1) / 2; }
+float InSine(float t) {
+    return 1 - std::cos(C(t) * Mathf::PI / 2);
+}
+float OutSine(float t) {
+    return std::sin(C(t) * Mathf::PI / 2);
+}
+float InOutSine(float t) {
+    return -(std::cos(Mathf::PI * C(t)) - 1) / 2;
+}
 float InExpo(float t) {
     t = C(t);
     return t == 0 ? 0.0f : std::pow(2.0f, 10 * t - 10);
@@ -87,7 +97,9 @@ float OutBounce(float t) {
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
-float InBounce(float t) { return 1 - OutBounce(1 - C(t)); }
+float InBounce(float t) {
+    return 1 - OutBounce(1 - C(t));
+}
 float SmoothStep(float t) {
     t = C(t);
     return t * t * (3 - 2 * t);
@@ -95,26 +107,46 @@ float SmoothStep(float t) {
 
 float Evaluate(EaseType type, float t) {
     switch (type) {
-        case EaseType::Linear: return Linear(t);
-        case EaseType::InQuad: return InQuad(t);
-        case EaseType::OutQuad: return OutQuad(t);
-        case EaseType::InOutQuad: return InOutQuad(t);
-        case EaseType::InCubic: return InCubic(t);
-        case EaseType::OutCubic: return OutCubic(t);
-        case EaseType::InOutCubic: return InOutCubic(t);
-        case EaseType::InSine: return InSine(t);
-        case EaseType::OutSine: return OutSine(t);
-        case EaseType::InOutSine: return InOutSine(t);
-        case EaseType::InExpo: return InExpo(t);
-        case EaseType::OutExpo: return OutExpo(t);
-        case EaseType::InBack: return InBack(t);
-        case EaseType::OutBack: return OutBack(t);
-        case EaseType::InOutBack: return InOutBack(t);
-        case EaseType::InElastic: return InElastic(t);
-        case EaseType::OutElastic: return OutElastic(t);
-        case EaseType::InBounce: return InBounce(t);
-        case EaseType::OutBounce: return OutBounce(t);
-        case EaseType::SmoothStep: return SmoothStep(t);
+        case EaseType::Linear:
+            return Linear(t);
+        case EaseType::InQuad:
+            return InQuad(t);
+        case EaseType::OutQuad:
+            return OutQuad(t);
+        case EaseType::InOutQuad:
+            return InOutQuad(t);
+        case EaseType::InCubic:
+            return InCubic(t);
+        case EaseType::OutCubic:
+            return OutCubic(t);
+        case EaseType::InOutCubic:
+            return InOutCubic(t);
+        case EaseType::InSine:
+            return InSine(t);
+        case EaseType::OutSine:
+            return OutSine(t);
+        case EaseType::InOutSine:
+            return InOutSine(t);
+        case EaseType::InExpo:
+            return InExpo(t);
+        case EaseType::OutExpo:
+            return OutExpo(t);
+        case EaseType::InBack:
+            return InBack(t);
+        case EaseType::OutBack:
+            return OutBack(t);
+        case EaseType::InOutBack:
+            return InOutBack(t);
+        case EaseType::InElastic:
+            return InElastic(t);
+        case EaseType::OutElastic:
+            return OutElastic(t);
+        case EaseType::InBounce:
+            return InBounce(t);
+        case EaseType::OutBounce:
+            return OutBounce(t);
+        case EaseType::SmoothStep:
+            return SmoothStep(t);
     }
     return Linear(t);
 }

@@ -12,11 +12,16 @@ ISLE_COMPONENT(MeshRenderer) {
 Bounds MeshRenderer::bounds() const {
     Vector3 extent = size;
     switch (shape) {
-        case MeshShape::Quad: extent.z = 0; break;
+        case MeshShape::Quad:
+            extent.z = 0;
+            break;
         case MeshShape::Disc:
-        case MeshShape::Ring: extent.y = 0; break;
+        case MeshShape::Ring:
+            extent.y = 0;
+            break;
         case MeshShape::Box:
-        case MeshShape::Cylinder: break;
+        case MeshShape::Cylinder:
+            break;
     }
     return LocalBoxToWorld(Vector3::zero(), extent);
 }

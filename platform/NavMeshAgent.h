@@ -21,7 +21,7 @@ class NavMeshAgent : public Component, private NavAgentListener {
     float angularSpeed = 120.0f;    // turning rate of the object, degrees/s
     float acceleration = 8.0f;      // units/s², also for braking
     float stoppingDistance = 0.0f;  // stop this far from the destination, units
-    float radius = 0.5f;            // for avoidance between agents, units [0.05, 1]
+    float radius = 0.5f;            // units [0.05, 1]; avoidance uses at most the baked radius
     float height = 2.0f;            // units
     bool autoBraking = true;        // slow down to stop at the destination
     bool updatePosition = true;     // the object follows the agent

@@ -4,7 +4,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -154,6 +156,7 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
                                        const std::vector<NavBox>& obstacles,
                                        const NavBuildSettings& s) {
     NavMeshBakeResult result;
+    result.settings = s;
     auto fail = [&](std::string message) {
         result.error = "navigation mesh: " + std::move(message);
         result.tileData.clear();

@@ -50,6 +50,7 @@ struct NavMeshBakeResult {
     int polygonCount = 0;
     int gridWidth = 0, gridDepth = 0;  // cells along x and z
     Bounds bounds;                     // of the baked volume
+    NavBuildSettings settings;         // the bake's figures
     std::string error;                 // why the bake failed; empty on success
     bool ok() const { return !tileData.empty(); }
 };

@@ -5,6 +5,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -61,10 +63,9 @@ NavAgentParams Sanitized(NavAgentParams p) {
     return p;
 }
 
-// Arrival: strictly inside a stopping distance, or on the end itself when there is none.
+// Arrival: strictly inside the stopping distance, or on the end itself.
 bool ArrivedAt(const NavAgentParams& p, float remaining) {
-    return p.stoppingDistance > 0.0f ? remaining < p.stoppingDistance
-                                     : remaining <= kArriveTolerance;
+    return remaining < p.stoppingDistance || remaining <= kArriveTolerance;
 }
 
 // Where braking aims to stop, counted back from the end of the path.
@@ -208,12 +209,15 @@ bool NavigationSystem::IsValid(NavAgentHandle agent) const {
 bool NavigationSystem::Build(const std::vector<NavBox>& walkable,
                              const std::vector<NavBox>& obstacles,
                              const NavBuildSettings& settings) {
-    NavMeshBakeResult bake = NavMeshBuilder::Bake(walkable, obstacles, settings);
+    return Install(NavMeshBuilder::Bake(walkable, obstacles, settings));
+}
+
+bool NavigationSystem::Install(NavMeshBakeResult bake) {
     for (Slot& s : slots_)
         if (s.live) Unplace(s);
     dt_.reset();
     polygonCount_ = 0;
-    settings_ = settings;
+    settings_ = bake.settings;
     if (!bake.ok()) {
         Log::Error(bake.error);
         return false;
@@ -359,8 +363,8 @@ void NavigationSystem::PushParams(Slot& s) {
     p.height = s.params.height;
     p.maxAcceleration = s.params.acceleration;
     p.maxSpeed = speed;
-    p.collisionQueryRange = s.params.radius * 8.0f;
-    p.pathOptimizationRange = s.params.radius * 30.0f;
+    p.collisionQueryRange = p.radius * 8.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = flags;
     p.obstacleAvoidanceType = kAvoidanceQuality;
@@ -416,10 +420,10 @@ bool NavigationSystem::SetDestination(NavAgentHandle agent, Vector3 target) {
     }
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
         return false;
-    // Asked again for the walk under way (game code may ask every frame): keep the plan, or a
-    // long path would stay pending for ever.
-    const bool underWay = s->state == NavPathState::Pending || s->state == NavPathState::Following;
-    if (underWay && (target - s->requested).sqrMagnitude() < 1e-6f) return true;
+    // Asked again for the walk under way or just ended (game code may ask every frame): keep
+    // the plan, or a long path would stay pending for ever and an arrival never be seen.
+    const bool same = (target - s->requested).sqrMagnitude() < 1e-6f;
+    if (same && s->state != NavPathState::Idle) return true;
     return Request(*s, target);
 }
 
@@ -490,6 +494,8 @@ bool NavigationSystem::Move(NavAgentHandle agent, Vector3 position) {
     if (s->state == NavPathState::Pending || s->state == NavPathState::Following) {
         NavPathState was = s->state;
         if (Request(*s, s->requested)) s->state = was;
+    } else if (s->state == NavPathState::Arrived) {
+        s->state = NavPathState::Idle;  // no longer where it arrived
     }
     return true;
 }
@@ -536,22 +542,26 @@ Vector3 NavigationSystem::Destination(NavAgentHandle agent) const {
 
 float NavigationSystem::RemainingDistance(NavAgentHandle agent) const {
     const Slot* s = Find(agent);
-    if (!s) return Mathf::Infinity;
-    switch (s->state) {
+    return s ? Remaining(*s) : Mathf::Infinity;
+}
+
+float NavigationSystem::Remaining(const Slot& s) const {
+    switch (s.state) {
         case NavPathState::Idle:
         case NavPathState::Pending:
             return Mathf::Infinity;
         case NavPathState::Arrived:
-            return s->arrivedRemaining;
+            return s.arrivedRemaining;
         case NavPathState::Following:
             break;
     }
-    if (s->crowd < 0) return Mathf::Infinity;
-    if (s->remainingStamp != updates_) {
-        s->remainingCache = CorridorLength(*s);
-        s->remainingStamp = updates_;
+    if (s.crowd < 0) return Mathf::Infinity;
+    // Computed at most once per crowd step (game code asks every frame).
+    if (s.remainingStamp != updates_) {
+        s.remainingCache = CorridorLength(s);
+        s.remainingStamp = updates_;
     }
-    return s->remainingCache;
+    return s.remainingCache;
 }
 
 // Length of the straightened path from the agent through its corridor to the end. While the
@@ -690,15 +700,14 @@ void NavigationSystem::Advance(Slot& s, float dt) {
     }
     // The path is at least as long as the straight line, so most agents skip the corridor.
     if (!ArrivedAt(p, distance)) return;
-    float remaining =
-        RemainingDistance(NavAgentHandle{static_cast<uint32_t>(&s - slots_.data()), s.generation});
+    const float remaining = Remaining(s);
     if (ArrivedAt(p, remaining)) Arrive(s, remaining);
 }
 
 void NavigationSystem::Arrive(Slot& s, float remaining) {
     dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd);
-    // Without a stopping distance the agent stands on the end itself.
-    if (s.params.stoppingDistance == 0.0f && remaining <= kArriveTolerance) {
+    // Within the tolerance of the end it stands on the end itself.
+    if (remaining <= kArriveTolerance) {
         ag->corridor.movePosition(&s.target.x, dt_->query.get(), &dt_->filter);
         dtVcopy(ag->npos, ag->corridor.getPos());
         s.position = V(ag->npos);

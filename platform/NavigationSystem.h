@@ -40,7 +40,7 @@ struct NavAgentHandle {
 struct NavAgentParams {
     float speed = 3.5f;             // top speed, units/s [>= 0]
     float acceleration = 8.0f;      // units/s² [>= 0]; also the braking rate
-    float radius = 0.5f;            // units [0.05, NavigationSystem::kMaxAgentRadius]
+    float radius = 0.5f;            // units [0.05, kMaxAgentRadius]; steers with <= the baked one
     float height = 2.0f;            // units [> 0]
     float stoppingDistance = 0.0f;  // arrival this far from the end, units [>= 0]
     bool autoBraking = true;        // slow down to stop at the end rather than halt at speed
@@ -74,13 +74,17 @@ class NavigationSystem {
     // and agents wait off the mesh; returns false.
     bool Build(const std::vector<NavBox>& walkable, const std::vector<NavBox>& obstacles,
                const NavBuildSettings& settings = {});
+    // The same with a bake made elsewhere (e.g. on a loading thread: Bake keeps no state).
+    bool Install(NavMeshBakeResult bake);
     // Bakes from every enabled NavMeshSurface on the scene's active objects. A scene without
     // one gets no mesh (and no error).
     bool BuildFromScene(Scene& scene);
     void Clear();
     bool hasMesh() const;
     int polygonCount() const { return polygonCount_; }
+    // Settings of the current mesh; BuildFromScene bakes with these.
     const NavBuildSettings& settings() const { return settings_; }
+    void SetSettings(const NavBuildSettings& settings) { settings_ = settings; }
 
     // Moves every agent one crowd step of `dt` scaled seconds; dt <= 0 does nothing.
     void Update(float dt);
@@ -141,6 +145,7 @@ class NavigationSystem {
     void Prepare(Slot& slot, float dt);
     void Advance(Slot& slot, float dt);
     void Arrive(Slot& slot, float remaining);
+    float Remaining(const Slot& slot) const;
     float CorridorLength(const Slot& slot) const;
     void StepCrowd(float dt);
 

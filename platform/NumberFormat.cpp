@@ -12,7 +12,9 @@ std::string& separator() {
 }
 }  // namespace
 
-const std::string& NumberFormat::DecimalSeparator() { return separator(); }
+const std::string& NumberFormat::DecimalSeparator() {
+    return separator();
+}
 
 void NumberFormat::SetDecimalSeparator(std::string s) {
     separator() = s.empty() ? std::string(".") : std::move(s);

@@ -8,7 +8,7 @@
 namespace isle {
 
 class NumberFormat {
-public:
+  public:
     // The separator between the whole and the fractional digits, e.g. "." or ",".
     static const std::string& DecimalSeparator();
     // Replaces it (tests, a settings screen); an empty text restores ".".
@@ -20,7 +20,7 @@ public:
 
 // Sets a decimal separator for the lifetime of the object and restores the previous one.
 class ScopedDecimalSeparator {
-public:
+  public:
     explicit ScopedDecimalSeparator(std::string separator)
         : previous_(NumberFormat::DecimalSeparator()) {
         NumberFormat::SetDecimalSeparator(std::move(separator));
@@ -29,7 +29,7 @@ public:
     ScopedDecimalSeparator(const ScopedDecimalSeparator&) = delete;
     ScopedDecimalSeparator& operator=(const ScopedDecimalSeparator&) = delete;
 
-private:
+  private:
     std::string previous_;
 };
 

@@ -54,7 +54,7 @@ uint64_t Mix(uint64_t x) {  // splitmix64 finaliser
 // Lends the game's generator to this system's stream for the scope, then restores the game's
 // own state, so particle draws use Random's mapping without moving the game's sequence.
 class StreamScope {
-public:
+  public:
     explicit StreamScope(Random::State& stream) : stream_(stream), saved_(Random::state()) {
         Random::SetState(stream_);
     }
@@ -65,7 +65,7 @@ public:
     StreamScope(const StreamScope&) = delete;
     StreamScope& operator=(const StreamScope&) = delete;
 
-private:
+  private:
     Random::State& stream_;
     Random::State saved_;
 };
@@ -119,12 +119,13 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     if (!seeded_) Seed();
     EmitNow(count);
-    if (!particles_.empty() && !emitting_) playing_ = true;
 }
 
 void ParticleSystem::EmitNow(int count) {
@@ -143,7 +144,8 @@ void ParticleSystem::EmitNow(int count) {
         p.velocity = InCone(axis, spreadAngle) * Varied(startSpeed, speedVariation);
         p.lifetime = std::max(1e-4f, Varied(startLifetime, lifetimeVariation));
         p.startSize = p.size = Varied(startSize, sizeVariation);
-        p.rotation = startRotationRange > 0 ? Random::Range(-startRotationRange, startRotationRange) : 0;
+        p.rotation =
+            startRotationRange > 0 ? Random::Range(-startRotationRange, startRotationRange) : 0;
         p.startColor = startColor;
         p.color = {startColor.r * color.r, startColor.g * color.g, startColor.b * color.b,
                    startColor.a * color.a * alphaOverLifetime.Evaluate(0)};

@@ -10,14 +10,15 @@ GameObject* RaycastHit2D::gameObject() const {
     return c ? &c->gameObject() : nullptr;
 }
 
-RaycastHit2D::operator bool() const { return static_cast<bool>(collider); }
+RaycastHit2D::operator bool() const {
+    return static_cast<bool>(collider);
+}
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance) {
     return Engine::current().physics().Raycast2D(origin, direction, distance);
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction,
-                                                float distance) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance) {
     return Engine::current().physics().RaycastAll2D(origin, direction, distance);
 }
 

@@ -26,24 +26,33 @@ void Leave(std::vector<T*>& list, int32_t& slot, SlotOf slotOf) {
     if (slot < 0) return;
     auto at = static_cast<size_t>(slot);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-    for (size_t i = at; i < list.size(); ++i) slotOf(*list[i]) = static_cast<int32_t>(i);
+    for (size_t i = at; i < list.size(); ++i)
+        slotOf(*list[i]) = static_cast<int32_t>(i);
     slot = -1;
 }
 }  // namespace
 
-void PhysicsWorld::Add(Collider& c) { Join(colliders_, c, c.worldSlot_); }
+void PhysicsWorld::Add(Collider& c) {
+    Join(colliders_, c, c.worldSlot_);
+}
 void PhysicsWorld::Remove(Collider& c) {
     Leave(colliders_, c.worldSlot_, [](Collider& x) -> int32_t& { return x.worldSlot_; });
 }
-void PhysicsWorld::Add(Collider2D& c) { Join(colliders2D_, c, c.worldSlot_); }
+void PhysicsWorld::Add(Collider2D& c) {
+    Join(colliders2D_, c, c.worldSlot_);
+}
 void PhysicsWorld::Remove(Collider2D& c) {
     Leave(colliders2D_, c.worldSlot_, [](Collider2D& x) -> int32_t& { return x.worldSlot_; });
 }
-void PhysicsWorld::Add(Rigidbody& b) { Join(bodies_, b, b.worldSlot_); }
+void PhysicsWorld::Add(Rigidbody& b) {
+    Join(bodies_, b, b.worldSlot_);
+}
 void PhysicsWorld::Remove(Rigidbody& b) {
     Leave(bodies_, b.worldSlot_, [](Rigidbody& x) -> int32_t& { return x.worldSlot_; });
 }
-void PhysicsWorld::Add(Rigidbody2D& b) { Join(bodies2D_, b, b.worldSlot_); }
+void PhysicsWorld::Add(Rigidbody2D& b) {
+    Join(bodies2D_, b, b.worldSlot_);
+}
 void PhysicsWorld::Remove(Rigidbody2D& b) {
     Leave(bodies2D_, b.worldSlot_, [](Rigidbody2D& x) -> int32_t& { return x.worldSlot_; });
 }
@@ -52,8 +61,8 @@ void PhysicsWorld::Step(float dt) {
     if (!(dt > 0)) return;
     // A body's component call may switch bodies on or off (an object destroyed mid-step is
     // only gone at the end of the frame), so walk a snapshot by handle.
-    std::vector<Ref<Rigidbody>> bodies(bodies_.begin(), bodies_.end());
-    for (auto& r : bodies) {
+    stepBodies_.assign(bodies_.begin(), bodies_.end());
+    for (auto& r : stepBodies_) {
         Rigidbody* b = r.get();
         if (!b || b->worldSlot_ < 0) continue;
         b->Integrate(dt, gravity);
@@ -66,8 +75,8 @@ void PhysicsWorld::Step(float dt) {
             }
         }
     }
-    std::vector<Ref<Rigidbody2D>> bodies2D(bodies2D_.begin(), bodies2D_.end());
-    for (auto& r : bodies2D) {
+    stepBodies2D_.assign(bodies2D_.begin(), bodies2D_.end());
+    for (auto& r : stepBodies2D_) {
         Rigidbody2D* b = r.get();
         if (!b || b->worldSlot_ < 0) continue;
         b->Integrate(dt, gravity2D);
@@ -112,8 +121,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     RaycastHit h;
     for (const Collider* c : colliders_)
         if (Accepts(*c) && c->Raycast(r, h, maxDistance)) hits.push_back(h);
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
     return hits;
 }
 

@@ -60,6 +60,8 @@ class PhysicsWorld {
     std::vector<Collider2D*> colliders2D_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Rigidbody2D*> bodies2D_;
+    std::vector<Ref<Rigidbody>> stepBodies_;  // snapshots for Step, kept for their capacity
+    std::vector<Ref<Rigidbody2D>> stepBodies2D_;
 };
 
 }  // namespace isle

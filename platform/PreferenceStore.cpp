@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -49,8 +50,8 @@ struct Problem {
     bool keepValues = false;  // what was read is complete and worth using in memory
 };
 
-// Only a file SQLite itself calls damaged is moved aside; anything else (busy, I/O, no
-// permission) may pass, so that file is left alone.
+// Only a file SQLite itself calls damaged is moved aside; anything else (busy, I/O errors,
+// permissions) may pass, so such a file is left alone.
 Problem FromSqlite(sqlite3* db, int rc, std::string_view doing) {
     const int primary = rc & 0xff;
     const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -98,14 +99,20 @@ std::optional<PreferenceStore::Value> ReadValue(sqlite3_stmt* s) {
             if (type != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) return std::nullopt;
             return PreferenceStore::Value(static_cast<int>(v));
         }
-        case Kind::Float:
+        case Kind::Float: {
             // SQLite cannot hold a NaN: the writer stores it as NULL.
             if (type == SQLITE_NULL) return PreferenceStore::Value(std::nanf(""));
             if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
-            return PreferenceStore::Value(static_cast<float>(sqlite3_column_double(s, 2)));
+            const double d = sqlite3_column_double(s, 2);
+            // No float holds it, and converting would be undefined.
+            if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max())
+                return std::nullopt;
+            return PreferenceStore::Value(static_cast<float>(d));
+        }
         case Kind::String: {
             if (type != SQLITE_TEXT) return std::nullopt;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            if (!text) return PreferenceStore::Value(std::string());
             return PreferenceStore::Value(std::string(text, sqlite3_column_bytes(s, 2)));
         }
     }
@@ -127,8 +134,9 @@ std::optional<Problem> OpenStoreFile(
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
-
-    // Look before writing anything: switching the journal mode would change a foreign file.
+    // Look before writing anything: switching the journal mode, or even the checkpoint on
+    // closing, would change a file that turns out not to be ours.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     {
         Stmt check;
         int step = Prepare(raw, "PRAGMA quick_check(1)", check);
@@ -151,6 +159,7 @@ std::optional<Problem> OpenStoreFile(
                                   std::to_string(kSchemaVersion) + "); it is left untouched"};
     if (!fresh && version < 1) return Problem{true, "has no store version"};
 
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(raw, "main") == 1) {
         // Still worth reading: the player keeps the saved game for this session.
     } else {
@@ -372,9 +381,16 @@ class PreferenceStore::Writer {
         for (auto it = flush.changes.begin(); rc == SQLITE_DONE && it != flush.changes.end(); ++it)
             rc = Write(it->first, it->second);
         if (rc == SQLITE_DONE) rc = Step(commit_.get());
-        if (rc == SQLITE_DONE) return true;
-        Log::Error("preference store " + Quoted(file_) + ": saving failed (" +
-                   sqlite3_errmsg(db_.get()) + "); the changes are kept for the next flush");
+        if (rc == SQLITE_DONE) {
+            if (failing_) Log::Info("preference store " + Quoted(file_) + ": saving works again");
+            failing_ = false;
+            return true;
+        }
+        // Once per run of failures: a full disk would otherwise log every few seconds.
+        if (!failing_)
+            Log::Error("preference store " + Quoted(file_) + ": saving failed (" +
+                       sqlite3_errmsg(db_.get()) + "); the changes are kept for the next flush");
+        failing_ = true;
         if (!sqlite3_get_autocommit(db_.get()))
             sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
@@ -389,7 +405,8 @@ class PreferenceStore::Writer {
     std::deque<Flush> queue_;
     bool busy_ = false;
     bool stop_ = false;
-    std::thread thread_;  // last: starts once everything above exists
+    bool failing_ = false;  // the last flush failed; the writer thread's alone
+    std::thread thread_;    // last: starts once everything above exists
 };
 
 PreferenceStore::PreferenceStore() = default;

@@ -18,6 +18,7 @@
 #include <array>
 
 #include "platform/Component.h"
+#include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace isle {
@@ -68,11 +69,22 @@ class RectTransform : public Component {
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen,
                                                    Vector3& world);
 
+    // The same tests on the layout as it stands (the UiSystem lays out once per query).
+    bool LocalPointOf(Vector2 screen, Vector2& local) const;
+    bool ContainsLaidOut(Vector2 screen) const;
+
+    void Awake() override;  // the first layout, so copies and loads start in line
+
   private:
-    Vector2 anchorReference() const;  // in the parent's local units
+    friend class UiSystem;
+    Rect RectIn(Rect parent) const;
+    Vector2 ReferenceIn(Rect parent) const;  // the anchors' reference point, parent units
+    void ApplyLayoutIn(Rect parent, Canvas* canvas);
     const RectTransform* parentRectTransform() const;
     void SyncChain() const;
 
+    Rect laidOutRect_;           // rect() as of the last layout
+    Ref<Canvas> laidOutCanvas_;  // canvas() as of the last layout
     Vector2 syncedAnchored_;
     Vector2 syncedLocal_;
     bool synced_ = false;

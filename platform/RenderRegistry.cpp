@@ -17,7 +17,9 @@ RenderRegistry& RenderRegistry::For(const Engine* engine) {
     return *slot;
 }
 
-RenderRegistry& RenderRegistry::current() { return For(Engine::currentOrNull()); }
+RenderRegistry& RenderRegistry::current() {
+    return For(Engine::currentOrNull());
+}
 
 void RenderRegistry::Add(Renderer& r) {
     if (r.registry_ == this) return;
@@ -43,12 +45,13 @@ void RenderRegistry::Remove(Renderer& r) {
 void RenderRegistry::SortedForDrawing(std::vector<Renderer*>& out, Vector3 eye,
                                       Vector3 forward) const {
     scratch_.clear();
-    for (Renderer* r : renderers_) scratch_.emplace_back(r->sortKey(*this, eye, forward), r);
-    std::sort(scratch_.begin(), scratch_.end(), [](const auto& a, const auto& b) {
-        return SortKey::DrawsBefore(a.first, b.first);
-    });
+    for (Renderer* r : renderers_)
+        scratch_.emplace_back(r->sortKey(*this, eye, forward), r);
+    std::sort(scratch_.begin(), scratch_.end(),
+              [](const auto& a, const auto& b) { return SortKey::DrawsBefore(a.first, b.first); });
     out.clear();
-    for (const auto& [key, r] : scratch_) out.push_back(r);
+    for (const auto& [key, r] : scratch_)
+        out.push_back(r);
 }
 
 void RenderRegistry::SetSortingLayers(std::vector<std::string> backToFront) {

@@ -46,9 +46,13 @@ bool Renderer::HasFloat(std::string_view name) const {
     return MaterialPropertyBlock::Find(floats, name) != nullptr;
 }
 
-void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const { block.floats() = floats; }
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const {
+    block.floats() = floats;
+}
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { floats = block.floats(); }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    floats = block.floats();
+}
 
 SortingGroup* Renderer::sortingGroup() const {
     SortingGroup* outermost = nullptr;
@@ -93,7 +97,9 @@ Bounds Renderer::LocalBoxToWorld(Vector3 center, Vector3 size) const {
     return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-void Renderer::OnEnable() { RenderRegistry::current().Add(*this); }
+void Renderer::OnEnable() {
+    RenderRegistry::current().Add(*this);
+}
 
 void Renderer::OnDisable() {
     if (registry_) registry_->Remove(*this);

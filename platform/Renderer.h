@@ -76,7 +76,7 @@ class Renderer : public Component {
     // World box around a box of `size` centred on `center` in this object's local space.
     Bounds LocalBoxToWorld(Vector3 center, Vector3 size) const;
 
-private:
+  private:
     friend class RenderRegistry;
     RenderRegistry* registry_ = nullptr;  // where OnEnable listed this renderer
     int32_t registrySlot_ = -1;

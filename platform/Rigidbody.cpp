@@ -23,10 +23,14 @@ ISLE_COMPONENT(Rigidbody) {
 }
 
 namespace {
-float SafeMass(float m) { return m > 1e-6f ? m : 1e-6f; }
+float SafeMass(float m) {
+    return m > 1e-6f ? m : 1e-6f;
+}
 }  // namespace
 
-void Rigidbody::OnEnable() { Engine::current().physics().Add(*this); }
+void Rigidbody::OnEnable() {
+    Engine::current().physics().Add(*this);
+}
 
 void Rigidbody::OnDisable() {
     Engine::current().physics().Remove(*this);
@@ -37,10 +41,18 @@ void Rigidbody::OnDisable() {
 void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: force_ += f; break;
-        case ForceMode::Acceleration: force_ += f * SafeMass(mass); break;
-        case ForceMode::Impulse: velocity += f / SafeMass(mass); break;
-        case ForceMode::VelocityChange: velocity += f; break;
+        case ForceMode::Force:
+            force_ += f;
+            break;
+        case ForceMode::Acceleration:
+            force_ += f * SafeMass(mass);
+            break;
+        case ForceMode::Impulse:
+            velocity += f / SafeMass(mass);
+            break;
+        case ForceMode::VelocityChange:
+            velocity += f;
+            break;
     }
 }
 
@@ -52,10 +64,18 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
     if (isKinematic) return;
     // Unit inertia per kilogram: enough for spinning props.
     switch (mode) {
-        case ForceMode::Force: torque_ += t; break;
-        case ForceMode::Acceleration: torque_ += t * SafeMass(mass); break;
-        case ForceMode::Impulse: angularVelocity += t / SafeMass(mass); break;
-        case ForceMode::VelocityChange: angularVelocity += t; break;
+        case ForceMode::Force:
+            torque_ += t;
+            break;
+        case ForceMode::Acceleration:
+            torque_ += t * SafeMass(mass);
+            break;
+        case ForceMode::Impulse:
+            angularVelocity += t / SafeMass(mass);
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocity += t;
+            break;
     }
 }
 
@@ -64,7 +84,9 @@ void Rigidbody::MovePosition(Vector3 world) {
     hasMove_ = true;
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
 
 void Rigidbody::Integrate(float dt, Vector3 g) {
     Transform& t = transform();
@@ -85,9 +107,9 @@ void Rigidbody::Integrate(float dt, Vector3 g) {
             angularVelocity *= 1.0f / (1.0f + std::max(angularDrag, 0.0f) * dt);
             float speed = angularVelocity.magnitude();
             if (speed > 1e-7f)
-                t.SetRotation(Quaternion::AngleAxis(speed * dt * Mathf::Rad2Deg,
-                                                    angularVelocity / speed) *
-                              t.rotation());
+                t.SetRotation(
+                    Quaternion::AngleAxis(speed * dt * Mathf::Rad2Deg, angularVelocity / speed) *
+                    t.rotation());
         }
     }
     if (hasMove_ || !isKinematic) t.SetPosition(pos);

@@ -21,10 +21,14 @@ ISLE_COMPONENT(Rigidbody2D) {
 }
 
 namespace {
-float SafeMass(float m) { return m > 1e-6f ? m : 1e-6f; }
+float SafeMass(float m) {
+    return m > 1e-6f ? m : 1e-6f;
+}
 }  // namespace
 
-void Rigidbody2D::OnEnable() { Engine::current().physics().Add(*this); }
+void Rigidbody2D::OnEnable() {
+    Engine::current().physics().Add(*this);
+}
 
 void Rigidbody2D::OnDisable() {
     Engine::current().physics().Remove(*this);
@@ -54,7 +58,9 @@ Vector2 Rigidbody2D::position() const {
     return {p.x, p.y};
 }
 
-float Rigidbody2D::rotation() const { return transform().eulerAngles().z; }
+float Rigidbody2D::rotation() const {
+    return transform().eulerAngles().z;
+}
 
 void Rigidbody2D::Integrate(float dt, Vector2 g) {
     if (isKinematic) {

@@ -1,12 +1,13 @@
 #pragma once
-// World-space text (order counts above customers, floating earnings). The text may carry
-// rich-text tags: <color=#rrggbb> or <color=#rrggbbaa> or <color=red> ... </color>, <b>, <i>;
-// Runs() splits it into pieces of one style for the drawer. Unknown tags stay as text.
+// World-space text (order counts above customers, floating earnings). The text may carry the
+// rich-text tags of UI labels (see RichText); Runs() splits it into pieces of one style for the
+// drawer, starting from this renderer's colour and font size.
 
 #include <string>
 #include <vector>
 
 #include "platform/Renderer.h"
+#include "platform/RichText.h"
 
 namespace isle {
 
@@ -26,14 +27,6 @@ class TextMesh : public Renderer {
     };
     enum class Alignment : int32_t { Left = 0, Center, Right };
 
-    struct Run {
-        std::string text;
-        Color color;  // the tag's colour, else the renderer's `color`
-        bool bold = false;
-        bool italic = false;
-        bool operator==(const Run&) const = default;
-    };
-
     std::string text;
     int fontSize = 36;           // glyph size; a line is characterSize × fontSize / 10 world units
     float characterSize = 0.1f;  // world scale of the font
@@ -42,7 +35,7 @@ class TextMesh : public Renderer {
     Alignment alignment = Alignment::Center;
 
     // The text split at its tags, in reading order; empty pieces are left out.
-    std::vector<Run> Runs() const;
+    std::vector<TextRun> Runs() const;
     // The text without its tags.
     std::string PlainText() const;
     // Size of the text block in world units before the transform's scale.

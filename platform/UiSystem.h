@@ -4,8 +4,8 @@
 // Each frame (engine phase 3) DispatchPointer lays out every canvas, finds the topmost
 // graphic under the pointer (enabled, raycastTarget, on an active object, in a canvas drawn
 // last) and sends the events to the PointerHandler components (Button among them) of:
-//   - enter / exit: each object from the hit up to the canvas that the pointer entered or
-//     left since the last frame (innermost first for exits, outermost first for enters);
+//   - enter / exit: each object from the hit up to the root that the pointer entered or left
+//     since the last dispatch, innermost first (exits before enters);
 //   - down: the first object from the hit upwards that has a handler; it takes the press;
 //   - up: the object that took the press, wherever the pointer is;
 //   - click: the object that took the press, when the pointer goes up over it (or below it).
@@ -51,8 +51,12 @@ class UiSystem {
     void Remove(Canvas& canvas);
 
   private:
+    GameObject* TopmostAt(Vector2 screen) const;  // on the layout as it stands
+    static void LayoutTree(GameObject& o, Rect parent, Canvas& canvas);
+
     std::vector<Canvas*> canvases_;
-    std::vector<Ref<GameObject>> hoverChain_;  // hit object up to its canvas
+    std::vector<Ref<GameObject>> hoverChain_;  // hit object up to its root, innermost first
+    std::vector<Ref<GameObject>> nextChain_;
     Ref<GameObject> press_;
     Vector2 pressPosition_;
     uint64_t enableCounter_ = 0;

@@ -94,8 +94,8 @@ Routine UnlockBoxControl::JumpWithRotation(Vector3 originalScale, Vector3 origin
         elapsed += Time::deltaTime();
         const float t = elapsed / jumpDuration;
         Transform& crate = boxSpriteRenderer->transform();
-        crate.SetPosition(startPosition + Vector3::up() * (kHopHeight * std::sin(PI * t)));
-        crate.SetEulerAngles(originalRotation + Vector3{0, 0, 15 * std::sin(2 * PI * t)});
+        crate.SetPosition(startPosition + Vector3::up() * (kHopHeight * std::sin(Mathf::PI * t)));
+        crate.SetEulerAngles(originalRotation + Vector3{0, 0, 15 * std::sin(2 * Mathf::PI * t)});
         co_await NextFrame();
         if (!boxSpriteRenderer) co_return;
     }

@@ -9,7 +9,8 @@ ISLE_COMPONENT(GameSetting) {}
 
 void GameSetting::Start() {
     // Only ever switches off: haptics start on, and the vibration toggle turns them back on.
-    if (DataManager::instance && DataManager::instance->m_isVibrationOff) Haptics::SetEnabled(false);
+    if (DataManager::instance && DataManager::instance->m_isVibrationOff)
+        Haptics::SetEnabled(false);
 }
 
 }  // namespace isle

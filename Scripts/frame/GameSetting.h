@@ -6,7 +6,7 @@
 namespace isle {
 
 class GameSetting : public Component {
-public:
+  public:
     void Start() override;
 };
 

@@ -21,7 +21,9 @@ void Loading::Start() {
     LoadScene(DataManager::instance ? DataManager::instance->buildLvIndex : 1);
 }
 
-void Loading::LoadScene(int sceneId) { StartCoroutine(LoadSceneAsync(sceneId)); }
+void Loading::LoadScene(int sceneId) {
+    StartCoroutine(LoadSceneAsync(sceneId));
+}
 
 Routine Loading::LoadSceneAsync(int sceneId) {
     co_await Seconds(0.5f);
@@ -37,7 +39,8 @@ Routine Loading::LoadSceneAsync(int sceneId) {
         t += Time::deltaTime();
         float f = std::min(std::max(t / 2, 0.0f), 1.0f);
         if (LoadingBarFill) LoadingBarFill->fillAmount = f;
-        if (runningSprite) runningSprite->transform().localPosition = {startX + f * totalX, p.y, p.z};
+        if (runningSprite)
+            runningSprite->transform().localPosition = {startX + f * totalX, p.y, p.z};
         co_await NextFrame();
     }
     co_await Seconds(1.5f);

@@ -12,7 +12,7 @@ class Image;
 class AsyncOperation;
 
 class Loading : public Component {
-public:
+  public:
     Ref<Image> LoadingBarFill;  // filled image, fill amount 0..1
     Ref<Image> runningSprite;   // a figure running along the bar
     float totalX = 380;         // local x the figure covers from empty to full
@@ -26,7 +26,7 @@ public:
     // The background load in flight, if any.
     const std::shared_ptr<AsyncOperation>& operation() const { return operation_; }
 
-private:
+  private:
     std::shared_ptr<AsyncOperation> operation_;
 };
 

@@ -124,8 +124,9 @@ Routine ToggleButton::ButtonEffectCoro(Vector3 targetPos, Color targetColor,
         float f = std::min(std::max(passed / withinSeconds, 0.0f), 1.0f);
         if ((rect = KnobRect(buttonCirle))) rect->anchoredPosition = p0 + (target - p0) * f;
         if (baseImage)
-            baseImage->color = {c0.r + (targetColor.r - c0.r) * f, c0.g + (targetColor.g - c0.g) * f,
-                                c0.b + (targetColor.b - c0.b) * f, c0.a + (targetColor.a - c0.a) * f};
+            baseImage->color = {
+                c0.r + (targetColor.r - c0.r) * f, c0.g + (targetColor.g - c0.g) * f,
+                c0.b + (targetColor.b - c0.b) * f, c0.a + (targetColor.a - c0.a) * f};
         co_await NextFrame();
     }
     if ((rect = KnobRect(buttonCirle))) rect->anchoredPosition = target;

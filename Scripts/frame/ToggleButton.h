@@ -14,7 +14,7 @@ class Text;
 class Image;
 
 class ToggleButton : public Component {
-public:
+  public:
     ButtonType buttonType = ButtonType::Sfx;
     Ref<Text> statusText;    // "ON" or "OFF"
     Ref<Image> buttonCirle;  // the knob; its anchored position slides

@@ -19,7 +19,9 @@ ISLE_COMPONENT(ComicControl) {
     c.Field("nextSceneIndex", &ComicControl::nextSceneIndex);
 }
 
-void ComicControl::SetImageAlpha(Image& image, float alpha) { image.color.a = alpha; }
+void ComicControl::SetImageAlpha(Image& image, float alpha) {
+    image.color.a = alpha;
+}
 
 void ComicControl::Start() {
     InitializeImages();
@@ -57,11 +59,12 @@ Routine ComicControl::FadeInImages(std::vector<Ref<Image>> images, float duratio
     std::vector<RoutineHandle> fades;
     fades.reserve(images.size());
     for (size_t i = 0; i < images.size(); ++i)
-        fades.push_back(
-            StartCoroutine(FadeInSingleImage(images[i], duration, imageDelay * static_cast<float>(i))));
+        fades.push_back(StartCoroutine(
+            FadeInSingleImage(images[i], duration, imageDelay * static_cast<float>(i))));
     RoutineScheduler& routines = Engine::current().routines();
     for (RoutineHandle fade : fades)
-        if (routines.IsRunning(fade)) co_await Until([&routines, fade] { return !routines.IsRunning(fade); });
+        if (routines.IsRunning(fade))
+            co_await Until([&routines, fade] { return !routines.IsRunning(fade); });
 }
 
 Routine ComicControl::FadeInSingleImage(Ref<Image> image, float duration, float delay) {

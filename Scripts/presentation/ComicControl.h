@@ -12,7 +12,7 @@ namespace isle {
 class Image;
 
 class ComicControl : public Component {
-public:
+  public:
     std::vector<Ref<Image>> firstPageImages;   // panels of page 1, in order of appearance
     std::vector<Ref<Image>> secondPageImages;  // panels of page 2
     float fadeInDuration = 0.5f;               // seconds per panel fade-in

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Managers/DataManager.h"
@@ -46,7 +48,7 @@ EngineOptions OnFixtures(fs::path dataDir = {}) {
 
 // Every test starts with haptics on and a fresh recorder: the switch is global state.
 class FrameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Haptics::SetBackend(nullptr);
         Haptics::SetEnabled(true);
@@ -76,7 +78,8 @@ protected:
 
     static int Played(const Engine& engine, std::string_view clip) {
         int n = 0;
-        for (const auto& p : const_cast<Engine&>(engine).audio().played()) n += p.clip == clip;
+        for (const auto& p : const_cast<Engine&>(engine).audio().played())
+            n += p.clip == clip;
         return n;
     }
 };
@@ -173,7 +176,7 @@ TEST_F(FrameTest, LoadDataReadsOnlyOneAsOffAndSaveWritesEverythingBack) {
     Engine engine;
     PreferenceStore& p = engine.prefs();
     p.SetInt("sfx", 1);
-    p.SetInt("music", 2);  // not 1: on
+    p.SetInt("music", 2);           // not 1: on
     p.SetString("Vibration", "1");  // another type: the default, on
     p.SetString("currentCoin", "-77");
     p.SetInt("currentGem", 9);
@@ -232,7 +235,8 @@ TEST_F(FrameTest, StoredCoinTextParsesAsASigned64BitWholeNumberOrReadsAsZero) {
         EXPECT_EQ(data.currentCoin, c.coins) << '"' << c.text << '"';
         if (c.coins == 0 && std::string_view(c.text) != "0") {
             EXPECT_TRUE(log.Contains("currentCoin")) << "a bad balance is reported: " << c.text;
-            EXPECT_EQ(engine.prefs().GetString("currentCoin"), c.text) << "kept until the next write";
+            EXPECT_EQ(engine.prefs().GetString("currentCoin"), c.text)
+                << "kept until the next write";
         }
     }
 }
@@ -286,7 +290,8 @@ TEST_F(FrameTest, CoinFormattingCutsDigitsAndSwitchesUnitAt900) {
         {1'000'000'000'000'000, "1aa"},
         {std::numeric_limits<int64_t>::max(), "9.2ab"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DataManager::CoinFormatting(c.amount), c.text) << c.amount;
+    for (const Case& c : cases)
+        EXPECT_EQ(DataManager::CoinFormatting(c.amount), c.text) << c.amount;
 }
 
 TEST_F(FrameTest, CoinFormattingOfFloatsShowsSmallAmountsPlainOrWithUpToTwoDecimals) {
@@ -318,7 +323,8 @@ TEST_F(FrameTest, CoinFormattingOfFloatsShowsSmallAmountsPlainOrWithUpToTwoDecim
         {std::numeric_limits<float>::quiet_NaN(), true, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DataManager::CoinFormatting(c.amount, c.isPopUp), c.text) << c.amount << " " << c.isPopUp;
+        EXPECT_EQ(DataManager::CoinFormatting(c.amount, c.isPopUp), c.text)
+            << c.amount << " " << c.isPopUp;
 }
 
 TEST_F(FrameTest, CoinFormattingUsesThePlatformDecimalSeparator) {
@@ -377,7 +383,8 @@ TEST_F(FrameTest, EffectsPlayAsOneShotsAtARandomQuietVolume) {
     auto engine = Launch();
     SoundManager* sound = SoundManager::instance;
     engine->audio().ClearPlayed();
-    for (int i = 0; i < 50; ++i) sound->PlayMoneySound();
+    for (int i = 0; i < 50; ++i)
+        sound->PlayMoneySound();
     sound->PlaySingle("");  // an empty clip is nothing
     auto played = engine->audio().played();
     ASSERT_EQ(played.size(), 50u);
@@ -416,7 +423,8 @@ TEST_F(FrameTest, RandomizedEffectsKeepTheirPitchOnTheSourceAndAnEmptyListPlaysN
     ASSERT_EQ(engine->audio().played().size(), 1u);
     EXPECT_FLOAT_EQ(engine->audio().played()[0].volume, 1.0f);
     sound->PlayBoxSound();
-    EXPECT_FLOAT_EQ(engine->audio().played()[1].pitch, pitch) << "the pitch stays for later effects";
+    EXPECT_FLOAT_EQ(engine->audio().played()[1].pitch, pitch)
+        << "the pitch stays for later effects";
 }
 
 TEST_F(FrameTest, VibrationsGoThroughTheHapticSwitch) {
@@ -436,7 +444,7 @@ TEST_F(FrameTest, VibrationsGoThroughTheHapticSwitch) {
 // --- Settings toggles -----------------------------------------------------------------------
 
 class SettingsTest : public FrameTest {
-protected:
+  protected:
     void SetUp() override {
         FrameTest::SetUp();
         engine = Launch();
@@ -609,6 +617,7 @@ TEST_F(SettingsTest, LevelCompletedMovesOnAfterFiveScaledSecondsAndWrapsAfterThe
     }
 
     engine->scenes().active().buildIndex = 1;
+    LogCapture log;
     game->LevelCompleted();
     Time::SetTimeScale(0);
     engine->RunSeconds(10);
@@ -658,6 +667,11 @@ TEST_F(FrameTest, TheLoadingBarFillsInTwoSecondsAndTheIslandFollowsAfterFour) {
         EXPECT_FLOAT_EQ(loading->startX, -190);
         EXPECT_FLOAT_EQ(runner.localPosition.x, -190 + 380);
         EXPECT_FLOAT_EQ(runner.localPosition.y, 10);
+        // The file is parsed on a background thread; let it finish so the frames decide.
+        for (int i = 0; i < 1000 && loading->operation()->progress < 0.9f; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(loading->operation()->progress, 0.9f);
+        EXPECT_EQ(engine->scenes().active().name, "Loading") << "activation is held back";
         while (engine->scenes().active().name == "Loading" && frames < 400) {
             engine->Step(dt);
             ++frames;
@@ -687,7 +701,8 @@ Comic BuildComic(Engine& engine, int first, int second) {
     Image& bg2 = image("bg2");
     bg2.gameObject().SetActive(false);
     auto& control = engine.CreateObject("Comic").AddComponent<ComicControl>();
-    for (int i = 0; i < first; ++i) control.firstPageImages.push_back(&image("p1-" + std::to_string(i)));
+    for (int i = 0; i < first; ++i)
+        control.firstPageImages.push_back(&image("p1-" + std::to_string(i)));
     for (int i = 0; i < second; ++i)
         control.secondPageImages.push_back(&image("p2-" + std::to_string(i)));
     control.firstBackgroundImage = &bg1;
@@ -708,7 +723,8 @@ TEST_F(FrameTest, TheComicPlaysBothPagesOnItsTimelineAndThenLoadsBuildIndexOne) 
     EXPECT_FALSE(comic.secondBackground->gameObject().activeSelf());
     // Page 1 complete after 0.2 * 2 + 0.5 = 0.9 s, shown 2 s, faded out by 3.2 s.
     engine.RunSeconds(1.0f);
-    for (auto& img : comic.control->firstPageImages) EXPECT_EQ(img->color.a, 1);
+    for (auto& img : comic.control->firstPageImages)
+        EXPECT_EQ(img->color.a, 1);
     engine.RunSeconds(2.3f);
     EXPECT_EQ(comic.firstBackground->color.a, 0);
     for (auto& img : comic.control->firstPageImages) {

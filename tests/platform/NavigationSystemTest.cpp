@@ -25,7 +25,8 @@ NavBox Wall() {
 
 class NavigationTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(nav.Build({Ground()}, {Wall()})); }
+    static void SetUpTestSuite() { bake = NavMeshBuilder::Bake({Ground()}, {Wall()}); }
+    void SetUp() override { ASSERT_TRUE(nav.Install(bake)); }
 
     static bool Arrived(const NavigationSystem& n, NavAgentHandle a) {
         return !n.PathPending(a) && n.RemainingDistance(a) <= n.Params(a).stoppingDistance;
@@ -43,6 +44,7 @@ class NavigationTest : public ::testing::Test {
         return -1;
     }
 
+    static inline NavMeshBakeResult bake;  // baked once for the suite
     NavigationSystem nav;
 };
 
@@ -196,6 +198,33 @@ TEST_F(NavigationTest, DestinationOffTheMeshIsClampedToTheNearestReachablePoint)
         EXPECT_LT(Vector3::Distance(nav.Position(a), c.expected), 0.15f);
         EXPECT_LT(Vector3::Distance(nav.Destination(a), c.expected), 0.15f)
             << "the destination reads as the point actually reached";
+        nav.RemoveAgent(a);
+    }
+}
+
+TEST_F(NavigationTest, AskingForTheSameDestinationEveryFrameStillArrives) {
+    NavAgentHandle a = nav.AddAgent({-10, 0, 0});
+    EXPECT_GT(RunUntilArrived({a}, 60 * 15, [&] { nav.SetDestination(a, {10, 0, 0}); }), 0);
+}
+
+TEST_F(NavigationTest, LongFramesWalkTheSameWay) {
+    // A hitch or a fast time scale hands the crowd a long frame; it is split into short steps.
+    struct Case {
+        float dt;
+        int frames;
+    } cases[] = {{kDt, 60 * 10}, {0.2f, 50}, {0.5f, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frames of " << c.dt << " s");
+        NavAgentHandle a = nav.AddAgent({-10, 0, 0});
+        nav.SetDestination(a, {10, 0, 0});
+        float seconds = 0;
+        for (int i = 0; i < c.frames && nav.PathState(a) != NavPathState::Arrived; ++i) {
+            nav.Update(c.dt);
+            seconds += c.dt;
+        }
+        EXPECT_EQ(nav.PathState(a), NavPathState::Arrived);
+        EXPECT_LT(Vector3::Distance(nav.Position(a), {10, 0, 0}), 0.02f);
+        EXPECT_NEAR(seconds, 8.9f, 0.6f) << "the time the walk takes at 1/60 s frames";
         nav.RemoveAgent(a);
     }
 }

@@ -40,9 +40,11 @@ void WriteBytes(const fs::path& p, std::string_view bytes) {
 }
 
 // Runs SQL on a file directly, as another program (or a hand with a hex editor) would.
-void Sql(const fs::path& file, const char* sql) {
+// `leaveLog`: close without checkpointing, so recent writes stay in the -wal file only.
+void Sql(const fs::path& file, const char* sql, bool leaveLog = false) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    if (leaveLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
     sqlite3_free(error);
@@ -56,7 +58,13 @@ class PreferenceStoreTest : public ::testing::Test {
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("isle-store-" + std::to_string(getpid()) + "-" + name);
+        // Memory-backed where there is such a place: a killed process, unlike a power cut,
+        // leaves everything that reached the page cache, so the tests lose nothing by not
+        // waiting for the disk to sync.
+        std::error_code ec;
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        dir = base / ("isle-store-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "prefs.db";
@@ -151,6 +159,34 @@ TEST_F(PreferenceStoreTest, OnlySavedChangesAreOnDisk) {
     EXPECT_FALSE(disk.HasKey("island"));
 }
 
+TEST_F(PreferenceStoreTest, FailedFlushIsKeptAndWrittenWithTheNextOne) {
+    PreferenceStore game(file);
+    LogCapture log;
+    // Stands in for a full disk: every write to the table fails until the trigger goes.
+    Sql(file,
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk full'); "
+        "END;");
+    for (int coins : {1, 2}) {
+        game.SetInt("coins", coins);
+        game.SetInt("island" + std::to_string(coins), coins);
+        game.Save();
+        game.WaitIdle();
+    }
+    Sql(file, "DROP TRIGGER refuse;");
+    game.SetInt("level", 3);
+    game.Save();
+    game.WaitIdle();
+
+    ASSERT_EQ(log.lines().size(), 2u);  // one error for the run of failures
+    EXPECT_NE(log.lines()[0].text.find("saving failed (disk full)"), std::string::npos);
+    EXPECT_NE(log.lines()[1].text.find("saving works again"), std::string::npos);
+    PreferenceStore disk(file);
+    EXPECT_EQ(disk.GetInt("coins"), 2);
+    EXPECT_EQ(disk.GetInt("island1"), 1);
+    EXPECT_EQ(disk.GetInt("island2"), 2);
+    EXPECT_EQ(disk.GetInt("level"), 3);
+}
+
 TEST_F(PreferenceStoreTest, SettingTheSameValueLeavesNothingToSave) {
     PreferenceStore s(file);
     s.SetInt("coins", 10);
@@ -165,7 +201,7 @@ TEST_F(PreferenceStoreTest, SettingTheSameValueLeavesNothingToSave) {
 TEST_F(PreferenceStoreTest, TickSavesOnceChangesHaveWaitedAutoFlushSeconds) {
     PreferenceStore game(file);
     game.autoFlushSeconds = 2;
-    game.Tick(10);  // idle time with nothing to save does not count
+    game.Tick(1.5f);  // idle time with nothing to save does not count
     game.SetInt("coins", 1);
     game.Tick(1.5f);
     EXPECT_TRUE(game.HasPendingChanges());
@@ -203,6 +239,10 @@ struct BadFile {
     void (*make)(const fs::path& file);
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
 void MakeText(const fs::path& file) {
     std::string text;
     for (int i = 0; i < 200; ++i)
@@ -236,6 +276,14 @@ void MakeForeign(const fs::path& file) {
         "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('ana', 3);");
 }
 
+// Another program's database whose last writes are still in its log: the log must go with it.
+void MakeForeignWithLog(const fs::path& file) {
+    Sql(file,
+        "PRAGMA journal_mode=WAL; CREATE TABLE scores(player TEXT, points INTEGER);"
+        "INSERT INTO scores VALUES('ana', 3);",
+        true);
+}
+
 void MakeForeignLookalike(const fs::path& file) {
     Sql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);");
 }
@@ -243,11 +291,13 @@ void MakeForeignLookalike(const fs::path& file) {
 class BadStoreFile : public PreferenceStoreTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadStoreFile, IsMovedAsideWithAMessageAndTheStoreStartsEmpty) {
-    GetParam().make(file);
-    const std::string original = ReadBytes(file);
-    for (int n = 1; n <= 2; ++n) {
-        if (n == 2) WriteBytes(file, original);  // happens again: the first copy stays
-        LogCapture log;
+    const fs::path log = file.string() + "-wal";
+    for (int n = 1; n <= 2; ++n) {  // the second time, the first copy is in the way
+        fs::remove(file);
+        fs::remove(log);
+        GetParam().make(file);
+        const std::string original = ReadBytes(file), originalLog = ReadBytes(log);
+        LogCapture capture;
         {
             PreferenceStore s(file);
             EXPECT_TRUE(s.IsPersistent());
@@ -255,14 +305,17 @@ TEST_P(BadStoreFile, IsMovedAsideWithAMessageAndTheStoreStartsEmpty) {
             s.SetInt("fresh", n);
         }
         const fs::path aside = file.string() + ".corrupt-" + std::to_string(n);
-        ASSERT_EQ(log.lines().size(), 1u);
-        const std::string& line = log.lines()[0].text;
-        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        const std::string& line = capture.lines()[0].text;
+        EXPECT_EQ(capture.lines()[0].level, LogLevel::Error);
         EXPECT_NE(line.find(file.string()), std::string::npos) << line;
         EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
         EXPECT_NE(line.find(aside.string()), std::string::npos) << line;
-        EXPECT_EQ(ReadBytes(aside), original);
-        EXPECT_EQ(PreferenceStore(file).GetInt("fresh"), n);
+        EXPECT_TRUE(ReadBytes(aside) == original);  // not EXPECT_EQ: no dump of binary files
+        EXPECT_TRUE(ReadBytes(aside.string() + "-wal") == originalLog);
+        PreferenceStore reopened(file);
+        EXPECT_EQ(reopened.GetInt("fresh"), n);
+        EXPECT_EQ(capture.lines().size(), 1u);
     }
 }
 
@@ -272,6 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"DamagedPage", "is damaged", MakeDamaged},
                       BadFile{"Truncated", "is damaged", MakeTruncated},
                       BadFile{"ForeignDatabase", "another program's SQLite database", MakeForeign},
+                      BadFile{"ForeignWithLog", "another program's", MakeForeignWithLog},
                       BadFile{"ForeignLookalike", "another program's", MakeForeignLookalike}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -292,7 +346,7 @@ TEST_F(PreferenceStoreTest, StoreOfANewerGameVersionIsLeftUntouched) {
     }
     EXPECT_TRUE(log.Contains("newer version of the game (store version 2"));
     EXPECT_TRUE(log.Contains(file.string()));
-    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
 }
 
@@ -315,15 +369,19 @@ TEST_F(PreferenceStoreTest, RowsOfUnknownFormAreSkippedAndKept) {
         PreferenceStore s(file);
         s.SetInt("coins", 7);
     }
-    // A later game version's kind, and an int out of range.
-    Sql(file, "INSERT INTO prefs VALUES('later', 9, x'00'), ('huge', 1, 9999999999);");
+    // A later game version's kind, an int and a float out of range.
+    Sql(file,
+        "INSERT INTO prefs VALUES ('later', 9, x'00'),"
+        "                         ('huge', 1, 9999999999),"
+        "                         ('vast', 2, 1e300);");
     for (int open = 0; open < 2; ++open) {
         LogCapture log;
         PreferenceStore s(file);
         EXPECT_EQ(s.GetInt("coins"), 7 + open);
         EXPECT_FALSE(s.HasKey("later"));
         EXPECT_FALSE(s.HasKey("huge"));
-        EXPECT_TRUE(log.Contains("skipped 2 value(s)"));  // still there after a save
+        EXPECT_FALSE(s.HasKey("vast"));
+        EXPECT_TRUE(log.Contains("skipped 3 value(s)"));  // still there after a save
         s.SetInt("coins", 8);
     }
 }
