@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Graphic.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Time.h"
@@ -265,7 +266,7 @@ void Animation::Apply() {
         Transform& tf = target->transform();
         Vector3 euler = tf.localEulerAngles();
         bool rotated = false;
-        Renderer* renderer = nullptr;
+        Color* tint = nullptr;  // the target's Renderer colour, else its UI Graphic's
         for (size_t j = i; j < blend_.size(); ++j) {
             Blend& b = blend_[j];
             if (b.target != target) continue;
@@ -306,12 +307,17 @@ void Animation::Apply() {
                 case AnimatedProperty::ColorG:
                 case AnimatedProperty::ColorB:
                 case AnimatedProperty::ColorA:
-                    if (!renderer) renderer = target->GetComponent<Renderer>();
-                    if (!renderer) break;
-                    if (b.property == AnimatedProperty::ColorR) renderer->color.r = v;
-                    if (b.property == AnimatedProperty::ColorG) renderer->color.g = v;
-                    if (b.property == AnimatedProperty::ColorB) renderer->color.b = v;
-                    if (b.property == AnimatedProperty::ColorA) renderer->color.a = v;
+                    if (!tint) {
+                        if (auto* r = target->GetComponent<Renderer>())
+                            tint = &r->color;
+                        else if (auto* g = target->GetComponent<Graphic>())
+                            tint = &g->color;
+                    }
+                    if (!tint) break;
+                    if (b.property == AnimatedProperty::ColorR) tint->r = v;
+                    if (b.property == AnimatedProperty::ColorG) tint->g = v;
+                    if (b.property == AnimatedProperty::ColorB) tint->b = v;
+                    if (b.property == AnimatedProperty::ColorA) tint->a = v;
                     break;
             }
         }

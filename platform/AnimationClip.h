@@ -6,7 +6,7 @@
 //       {"property": "localPosition.y", "curve": [[0, 0], [0.5, 0.2], [1, 0]]},
 //       {"path": "Arrow/Tip", "property": "color.a", "curve": [[0, 1], [1, 0]]}]}
 // Values are absolute local values, as an art tool records them. "localScale" scales all three
-// axes by one curve. Colour acts on the target's Renderer.
+// axes by one curve. Colour acts on the target's Renderer, or else its UI Graphic (Image, Text).
 
 #include <cstdint>
 #include <string>

@@ -143,14 +143,20 @@ void Engine::RunList(List& list, void (Component::*hook)(), int32_t Component::*
 }
 
 void Engine::RunStarts() {
-    // Start calls may enable further components; those start in the same pass.
+    // Start calls may enable, disable or destroy other components: the batch is taken out of
+    // the list first (slots cleared) and read through handles.
     while (!startList_.empty()) {
-        List batch;
-        batch.swap(startList_);
-        for (Component* c : batch) {
+        std::vector<Ref<Component>> batch;
+        batch.reserve(startList_.size());
+        for (Component* c : startList_) {
             if (!c) continue;
             c->startSlot_ = -1;
-            if (c->started_ || !c->enabledState_) continue;
+            batch.emplace_back(c);
+        }
+        startList_.clear();
+        for (const Ref<Component>& ref : batch) {
+            Component* c = ref.get();
+            if (!c || c->started_ || !c->enabledState_) continue;
             c->started_ = true;
             c->Start();
         }

@@ -270,13 +270,18 @@ TEST_F(EconomyTest, EveryCoinChangeButTheResetRaisesTheEventAndReachesTheStore) 
     EXPECT_EQ(wallet->currentCoin, -50);
     EXPECT_EQ(DataManager::instance->currentCoin, -50);
     EXPECT_FALSE(engine.prefs().HasPendingChanges()) << "spending saves and flushes";
+    EXPECT_FALSE(Shown("Station/Arrow"));
+    wallet->AddCoin(1000);
+    EXPECT_TRUE(Shown("Station/Arrow"));
     wallet->ResetCoin();
 
-    const std::vector<std::pair<int64_t, bool>> expected{{250, true}, {-50, false}};
+    const std::vector<std::pair<int64_t, bool>> expected{{250, true}, {-50, false}, {950, true}};
     EXPECT_EQ(events, expected) << "the reset raises nothing";
     EXPECT_EQ(wallet->currentCoin, 0);
     EXPECT_EQ(engine.prefs().GetString("currentCoin"), "0");
+    EXPECT_FALSE(engine.prefs().HasPendingChanges());
     EXPECT_EQ(TextOf("Game/Hud/Coins"), "0");
+    EXPECT_TRUE(Shown("Station/Arrow")) << "so the arrow stays until the next change";
 }
 
 TEST_F(EconomyTest, TheCounterAbbreviatesFromAThousandOn) {
@@ -631,17 +636,21 @@ TEST_F(EconomyTest, AWorkerBoxFollowsItsStoredStatus) {
     struct Case {
         int stored;
         bool boxShown, workerActive;
+        int storedAfterUnlock;  // after the upgrade is re-applied
     };
-    for (Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}}) {
+    // 7: a damaged value, reported and read as never unlocked.
+    for (Case c : {Case{0, false, false, 1}, Case{1, true, false, 1}, Case{2, false, true, 2},
+                   Case{7, false, false, 1}}) {
+        LogCapture log;
         engine.prefs().SetInt("workerBox0", c.stored);
         Load();
         engine.RunFrames(1);
         EXPECT_EQ(Shown("WorkerBox"), c.boxShown) << c.stored;
         EXPECT_EQ(Shown("Worker"), c.workerActive) << c.stored;
-        auto* box = Get<UnlockWorkerBox>("WorkerBox");
-        box->SetUnlocked();  // re-applying a bought upgrade
+        EXPECT_EQ(log.Contains("workerBox0"), c.stored == 7) << c.stored;
+        Get<UnlockWorkerBox>("WorkerBox")->SetUnlocked();
         EXPECT_EQ(Shown("WorkerBox"), c.stored != 2) << c.stored;
-        EXPECT_EQ(engine.prefs().GetInt("workerBox0"), c.stored == 0 ? 1 : c.stored);
+        EXPECT_EQ(engine.prefs().GetInt("workerBox0"), c.storedAfterUnlock) << c.stored;
     }
 }
 

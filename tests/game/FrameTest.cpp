@@ -21,6 +21,7 @@
 #include "Scripts/frame/ToggleButton.h"
 #include "Scripts/presentation/ComicControl.h"
 #include "platform/AudioSource.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Haptics.h"
 #include "platform/Image.h"
@@ -347,6 +348,30 @@ TEST_F(FrameTest, ScoreNamesRunFromNothingThroughBz) {
     EXPECT_EQ(names[56], "bz");
 }
 
+TEST_F(FrameTest, ThePointerIsOverTheUserInterfaceOnlyOnAHitTakingGraphic) {
+    Engine engine;
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& button = engine.CreateObject("Button", &canvas.transform());
+    button.AddComponent<RectTransform>().sizeDelta = {200, 200};
+    Image& image = button.AddComponent<Image>();
+    engine.RunFrames(1);
+    const Vector2 centre = engine.input().screenSize * 0.5f;
+    struct Case {
+        Vector2 pointer;
+        bool raycastTarget;
+        bool over;
+    } cases[] = {{centre, true, true}, {{2, 2}, true, false}, {centre, false, false}};
+    for (const Case& c : cases) {
+        image.raycastTarget = c.raycastTarget;
+        engine.input().SetPointerPosition(c.pointer);
+        engine.RunFrames(1);
+        EXPECT_EQ(DataManager::IsPointerOverUIObject(), c.over)
+            << c.pointer.x << " " << c.raycastTarget;
+        EXPECT_EQ(GameManager::IsPointerOverUIObject(), c.over);
+    }
+}
+
 // --- Sound and haptics ----------------------------------------------------------------------
 
 TEST_F(FrameTest, SoundStartsTheMusicUnlessMutedAndTheMusicRunsAcrossLoads) {
@@ -577,8 +602,7 @@ TEST_F(SettingsTest, ReopeningThePanelMidSlideRedrawsTheStoredState) {
 
 TEST_F(SettingsTest, AStoredVibrationOffReachesTheSwitchOnTheSettingsFirstFrame) {
     DataManager::instance->m_isVibrationOff = true;
-    game->RestartGame();
-    engine->RunFrames(1);
+    Restart();
     EXPECT_FALSE(Haptics::IsEnabled());
     DataManager::instance->m_isVibrationOff = false;
     Restart();

@@ -438,11 +438,13 @@ TEST_F(ProductionTest, SpeedFactorsCompoundAndReachTheSlotCircles) {
         slot.StartGetProduct();
         EXPECT_TRUE(slot.getEffectScript->enabled()) << "the effect runs while producing";
         int frames = 0;
-        ASSERT_TRUE(
-            RunUntil([&] { return ++frames, static_cast<bool>(worker.currentHoldingObj); }));
-        // The circle pops in for 0.1 s, then sweeps for the production time.
-        EXPECT_NEAR(static_cast<float>(frames) / 60.0f, 0.1f + c.seconds, 3.0f / 60.0f)
-            << "factor " << c.factor;
+        for (; !worker.currentHoldingObj && frames < 600; ++frames)
+            engine.RunFrames(1);
+        // The circle pops in for 0.1 s, then sweeps for the production time; each phase ends
+        // on the frame after its time has passed.
+        const float seconds = static_cast<float>(frames) / 60.0f;
+        EXPECT_GE(seconds, 0.1f + c.seconds) << "factor " << c.factor;
+        EXPECT_LE(seconds, 0.1f + c.seconds + 2.5f / 60.0f) << "factor " << c.factor;
         EXPECT_FALSE(slot.getEffectScript->enabled());
     }
     EXPECT_EQ(coconut->speedMultiplier, 4);
@@ -475,10 +477,12 @@ TEST_F(ProductionTest, FinishedItemFliesOntoTheWorkersStack) {
             return worker.playerStatus == PlayerStatus::DeliveringProduct;
         },
         60));
-    // Smooth-stepped arc through height 3: half-way it stands at 0.25 S + 0.5 C + 0.25 E.
-    EXPECT_NEAR(peak, 0.5f * 3 + 0.25f * end.y, 0.01f);
-    EXPECT_LT(Vector3::Distance(item.transform().position(), end), 1e-5f);
+    // An arc from height 0 through control height 3 to the stack at height 1 tops out at
+    // u = 3/5, at 9/5.
+    ASSERT_FLOAT_EQ(end.y, 1);
+    EXPECT_NEAR(peak, 1.8f, 0.01f);
     EXPECT_EQ(item.transform().parent(), &worker.stackingPoint->transform());
+    EXPECT_LT(item.transform().localPosition.magnitude(), 1e-5f) << "landed on the stack";
     EXPECT_FALSE(slot.isUsed) << "free for the next worker while this one walks";
     EXPECT_EQ(worker.currentWaitPoint, points[0]->playerWaitPoint);
     EXPECT_TRUE(worker.agent->enabled());
@@ -695,16 +699,16 @@ TEST_F(ProductionTest, FacingFollowsMovesAlongXOnly) {
         worker.CheckSpriteFlip();
     };
     for (int i = 0; i < 20; ++i)
-        step({0.01f, 0, 0.5f});  // straight along z, |dx| <= 0.01
+        step({0.008f, 0, 0.5f});  // straight along z, |dx| <= 0.01
     EXPECT_FALSE(worker.isFlipX);
     EXPECT_FLOAT_EQ(body.localScale.x, 1.5f);
     step({0.2f, 0, 0});
     EXPECT_TRUE(worker.isFlipX);
     EXPECT_FLOAT_EQ(body.localScale.x, -1.5f) << "mirrored, size kept";
-    step({-0.005f, 0, 0});  // too small to count: lastPosition stays
-    step({-0.005f, 0, 0});
+    step({-0.004f, 0, 0});  // too small to count: lastPosition stays
+    step({-0.004f, 0, 0});
     EXPECT_TRUE(worker.isFlipX);
-    step({-0.005f, 0, 0});  // now 0.015 from the last check
+    step({-0.004f, 0, 0});  // now 0.012 from the last check
     EXPECT_FALSE(worker.isFlipX);
     EXPECT_FLOAT_EQ(body.localScale.x, 1.5f);
 

@@ -18,6 +18,7 @@
 #include "Scripts/simulation/PlayerControl.h"
 #include "Scripts/simulation/ProductionPoint.h"
 #include "Scripts/simulation/ProgressCircle.h"
+#include "Scripts/simulation/RandomEmoji.h"
 #include "Scripts/simulation/WaitPoint.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -128,7 +129,7 @@ struct Island {
 
 std::string IslandJson(const Island& island) {
     std::string objects = R"(
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [60, 1, 40]}]},
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [36, 1, 32]}]},
     {"name": "Wallet", "components": [{"$type": "MoneyManager"}]},
     {"name": "Board", "components": [{"$type": "CustomerManager", "moneyManager": "Wallet",
       "avaliableCustomers": ["Customer"], "customerPoints": ["P0", "P1", "P2"],
@@ -569,6 +570,31 @@ TEST_F(ServiceTest, ServedCustomerShowsEmojiWalksAwayAndRemovesItself) {
     EXPECT_TRUE(c.spindrift->activeSelf());
     EXPECT_EQ(c.spindrift->transform().localScale, Vector3::one());
     ASSERT_TRUE(RunUntil([&] { return !ref; }));
+}
+
+TEST_F(ServiceTest, RandomEmojiTicksUnhappyEmojisUntilAHappyOneEndsIt) {
+    Load({.point0 = false, .point1 = false});
+    engine.RunFrames(1);
+    CustomerControl& c = StandingCustomer(*points[0], ProductType::Coconut, 1);
+    auto& emoji = c.gameObject().AddComponent<RandomEmoji>();
+    emoji.customerManager = board;
+    emoji.startWithBadEmo = true;
+    emoji.emojiBadChance = 1;
+    emoji.badMin = emoji.badMax = 1;
+    Transform& anchor = c.emojiTransform->transform();
+    engine.RunSeconds(1.05f);
+    EXPECT_EQ(emoji.emojiTransform, c.emojiTransform) << "taken from the customer";
+    ASSERT_EQ(anchor.childCount(), 1);
+    EXPECT_EQ(anchor.GetChild(0).gameObject().name.rfind("Sad", 0), 0u);
+    EXPECT_EQ(anchor.GetChild(0).localPosition, Vector3::zero());
+    engine.RunSeconds(1.0f);
+    EXPECT_EQ(anchor.childCount(), 2);
+    emoji.emojiHappyChance = 0;
+    emoji.ShowGoodEmoji();
+    engine.RunSeconds(2.0f);
+    EXPECT_EQ(anchor.childCount(), 3) << "one last tick, then the timer ends";
+    engine.RunSeconds(5.0f);
+    EXPECT_EQ(anchor.childCount(), 0) << "each emoji lives 5 s";
 }
 
 // --- Customer points and bubbles ---------------------------------------------------------

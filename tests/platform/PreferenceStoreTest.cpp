@@ -39,7 +39,7 @@ void WriteBytes(const fs::path& p, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs SQL on a file directly, as another program (or a hand with a hex editor) would.
+// Runs SQL on a file directly, as another program would.
 // `leaveLog`: close without checkpointing, so recent writes stay in the -wal file only.
 void Sql(const fs::path& file, const char* sql, bool leaveLog = false) {
     sqlite3* db = nullptr;
