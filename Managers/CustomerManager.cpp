@@ -178,12 +178,15 @@ void CustomerManager::RemoveCompletedTask(const std::shared_ptr<Task>& task) {
 }
 
 void CustomerManager::OrderCompleted(CustomerControl* customerControl) {
+    ++ledger.customersServed;
     const auto found = std::find(customerList.begin(), customerList.end(), customerControl);
     if (found != customerList.end()) customerList.erase(found);
     StartGenCustomers(customerControl->customerPoint.get());
 }
 
 void CustomerManager::AddMoney(int32_t amount) {
+    ++ledger.itemsPaid;
+    ledger.coinsPaid += amount;
     moneyManager->AddCoin(amount);
 }
 

@@ -60,6 +60,14 @@ class CustomerManager : public Component {
     void OrderCompleted(CustomerControl* customerControl);
     void AddMoney(int32_t amount);
 
+    // Running totals for reports (not scene data): what the board has seen paid and served.
+    struct Ledger {
+        int64_t customersServed = 0;
+        int64_t itemsPaid = 0;
+        int64_t coinsPaid = 0;
+    };
+    Ledger ledger;
+
   private:
     bool PossibleToGet(const Task& task);
     float DrawOrderValue();

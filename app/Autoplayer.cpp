@@ -1,9 +1,142 @@
 #include "app/Autoplayer.h"
 
+#include <optional>
+
+#include "Scripts/economy/ProductionUpgrade.h"
+#include "Scripts/economy/UnlockBoxControl.h"
+#include "Scripts/economy/UnlockWorkerBox.h"
+#include "platform/BoxCollider.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
 
 namespace isle {
 
-void Autoplayer::BeforeFrame(Engine& engine) { (void)engine; }
+namespace {
+
+constexpr int kTapFrames = 2;        // a tap holds the pointer down this long
+constexpr int kMaxHoldFrames = 600;  // a held purchase button is let go after 10 s
+constexpr int kCooldownFrames = 12;  // a short pause between decisions, as a person makes
+
+// Where a collider's centre is on screen, if it is in front of the camera and on screen.
+std::optional<Vector2> OnScreen(Engine& engine, const BoxCollider* collider) {
+    Camera* cam = Camera::main();
+    if (!collider || !cam || !collider->isActiveAndEnabled()) return std::nullopt;
+    Vector3 world = collider->transform().TransformPoint(collider->center);
+    Vector3 s = cam->WorldToScreenPoint(world);
+    Vector2 size = engine.input().screenSize;
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > size.x || s.y > size.y) return std::nullopt;
+    return Vector2{s.x, s.y};
+}
+
+std::optional<Vector2> ButtonCentre(const ProductionUpgrade& menu) {
+    Image* image = menu.upgradeButtonImage.get();
+    if (!image || !image->gameObject().activeInHierarchy()) return std::nullopt;
+    auto* rect = image->GetComponent<RectTransform>();
+    if (!rect) return std::nullopt;
+    auto c = rect->screenCorners();
+    return Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+}
+
+bool IsLive(Engine& engine, const ProductionUpgrade* menu) {
+    if (!menu) return false;
+    for (ProductionUpgrade* m : engine.FindObjectsOfType<ProductionUpgrade>())
+        if (m == menu) return true;
+    return false;
+}
+
+}  // namespace
+
+void Autoplayer::Press(Engine& engine, Vector2 screen) {
+    engine.input().PointerDown(screen);
+    at_ = screen;
+    framesInPhase_ = 0;
+    ++taps;
+}
+
+void Autoplayer::BeforeFrame(Engine& engine) {
+    InputState& in = engine.input();
+    ++framesInPhase_;
+    switch (phase_) {
+        case Phase::Tapping:
+            if (framesInPhase_ >= kTapFrames) {
+                in.PointerUp(at_);
+                phase_ = Phase::Free;
+                cooldown_ = kCooldownFrames;
+            }
+            return;
+        case Phase::Holding: {
+            bool keep = IsLive(engine, heldMenu_) && heldMenu_->isMenuShown &&
+                        heldMenu_->isUpgradeAvailable && framesInPhase_ < kMaxHoldFrames;
+            if (!keep) {
+                in.PointerUp(at_);
+                phase_ = Phase::Free;
+                heldMenu_ = nullptr;
+                cooldown_ = kCooldownFrames;
+            }
+            return;
+        }
+        case Phase::Free:
+            break;
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    if (TapBox(engine) || UseOpenMenu(engine) || OpenAffordableStation(engine)) return;
+    cooldown_ = kCooldownFrames;
+}
+
+bool Autoplayer::TapBox(Engine& engine) {
+    for (UnlockBoxControl* box : engine.FindObjectsOfType<UnlockBoxControl>()) {
+        if (!box->isAppeared) continue;
+        if (auto p = OnScreen(engine, box->tapDetectCollider.get())) {
+            Press(engine, *p);
+            phase_ = Phase::Tapping;
+            return true;
+        }
+    }
+    for (UnlockWorkerBox* box : engine.FindObjectsOfType<UnlockWorkerBox>()) {
+        if (box->gPPStatus != GPPStatus::Unlocked) continue;
+        if (auto p = OnScreen(engine, box->tapDetectCollider.get())) {
+            Press(engine, *p);
+            phase_ = Phase::Tapping;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Autoplayer::UseOpenMenu(Engine& engine) {
+    for (ProductionUpgrade* menu : engine.FindObjectsOfType<ProductionUpgrade>()) {
+        if (!menu->isMenuShown || !menu->isUpgradeAvailable) continue;
+        auto p = ButtonCentre(*menu);
+        if (!p) continue;
+        Press(engine, *p);
+        if (menu->isUnlockMenu) {
+            phase_ = Phase::Tapping;
+        } else {
+            // The station menu buys on press and keeps buying while held.
+            phase_ = Phase::Holding;
+            heldMenu_ = menu;
+            ++holds;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Autoplayer::OpenAffordableStation(Engine& engine) {
+    for (ProductionUpgrade* menu : engine.FindObjectsOfType<ProductionUpgrade>()) {
+        if (menu->isMenuShown || !menu->isUpgradeAvailable) continue;
+        if (auto p = OnScreen(engine, menu->tapDetectCollider.get())) {
+            Press(engine, *p);
+            phase_ = Phase::Tapping;
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace isle

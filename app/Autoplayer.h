@@ -1,22 +1,41 @@
 #pragma once
-// A simple player for headless runs. It acts only through simulated pointer input (taps and
-// holds at screen positions), never by calling components, so the whole tap path runs.
+// A simple player for headless runs. It looks at the scene to decide where to tap, and acts
+// only through simulated pointer input (taps and holds at screen positions), never by calling
+// components, so the whole tap path (ray casts, UI hit tests, button bindings) runs.
+//
+// Each decision, in order: tap a crate that is showing; in an open menu, press (and hold) its
+// purchase button while it is affordable; tap a station whose purchase is affordable.
 
 #include <cstdint>
+
+#include "platform/Math.h"
 
 namespace isle {
 
 class Engine;
+class ProductionUpgrade;
 
 class Autoplayer {
 public:
     explicit Autoplayer(uint64_t seed) : seed_(seed) {}
     void BeforeFrame(Engine& engine);
 
-    int taps = 0;
+    int taps = 0;   // pointer presses made
+    int holds = 0;  // presses held on a purchase button
 
 private:
+    enum class Phase { Free, Tapping, Holding };
+    void Press(Engine& engine, Vector2 screen);
+    bool TapBox(Engine& engine);
+    bool UseOpenMenu(Engine& engine);
+    bool OpenAffordableStation(Engine& engine);
+
     uint64_t seed_;
+    Phase phase_ = Phase::Free;
+    Vector2 at_;
+    int framesInPhase_ = 0;
+    int cooldown_ = 0;
+    ProductionUpgrade* heldMenu_ = nullptr;  // checked against the scene before each use
 };
 
 }  // namespace isle

@@ -58,19 +58,18 @@ int RunHeadless(const Options& options) {
     const long frames = std::lround(options.seconds / dt);
     for (long f = 0; f < frames; ++f) {
         if (options.autoplay) player.BeforeFrame(engine);
-        report.BeforeFrame(engine);
         engine.Step(dt);
         report.AfterFrame(engine);
     }
-    report.Finish(engine, player);
+    report.Finish(engine);
     engine.prefs().Save();
     engine.prefs().WaitIdle();
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (options.json) {
-        std::printf("%s\n", report.ToJson(engine, frames).c_str());
+        std::printf("%s\n", report.ToJson(engine, frames, options.autoplay ? &player : nullptr).c_str());
     } else {
-        std::printf("%s", report.ToText(engine, frames).c_str());
+        std::printf("%s", report.ToText(engine, frames, options.autoplay ? &player : nullptr).c_str());
     }
     // Wall-clock figures vary from run to run: they go to standard error.
     std::fprintf(stderr, "wall: %.2f s, %.0f simulated seconds per wall second\n", wall,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/PreferenceStore.h"
@@ -84,13 +85,15 @@ BENCHMARK(BM_PreferenceStore_FlushToDisk1000ChangedKeys)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// One iteration is one frame that changes `range(0)` keys and saves, so the writer is never
-// idle. Reports the longest Save() call seen and the mean.
+// One iteration is one 2 ms frame (eight times a phone's 60 Hz) that changes `range(0)` keys
+// and saves, so the writer is never idle and flushes queue up behind the disk. Reports the
+// longest Save() call seen and the mean.
 void BM_PreferenceStore_SaveEveryFrame(benchmark::State& state) {
     BenchStore b;
     const int changed = static_cast<int>(state.range(0));
     int round = 0;
     Clock::duration longest{}, total{};
+    auto frameEnd = Clock::now();
     for (auto _ : state) {
         b.Change(changed, ++round);
         const auto start = Clock::now();
@@ -98,11 +101,17 @@ void BM_PreferenceStore_SaveEveryFrame(benchmark::State& state) {
         const auto took = Clock::now() - start;
         longest = std::max(longest, took);
         total += took;
+        frameEnd += std::chrono::milliseconds(2);
+        std::this_thread::sleep_until(frameEnd);
     }
     b.store().WaitIdle();
     state.counters["longest_save_us"] = Seconds(longest) * 1e6;
     state.counters["mean_save_us"] = Seconds(total) * 1e6 / static_cast<double>(round);
 }
-BENCHMARK(BM_PreferenceStore_SaveEveryFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreferenceStore_SaveEveryFrame)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(1500)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

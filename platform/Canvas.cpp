@@ -89,7 +89,10 @@ void Canvas::ApplyScreenPlacement() {
     Transform& t = transform();
     Vector2 screen = ScreenSize();
     float s = scaleFactor();
-    t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+    // The rectangle covers the screen whatever its pivot.
+    const auto* rt = GetComponent<RectTransform>();
+    Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+    t.SetPosition({screen.x * pivot.x, screen.y * pivot.y, 0});
     t.SetRotation(Quaternion::identity());
     Vector3 parentScale = t.parent() ? t.parent()->lossyScale() : Vector3::one();
     auto per = [s](float p) { return p != 0 ? s / p : s; };

@@ -132,8 +132,9 @@ public:
 private:
     template <class P>
     static P Convert(const MethodArg& a) {
-        if constexpr (std::is_same_v<P, std::string>) {
-            if (auto* s = std::get_if<std::string>(&a)) return *s;
+        if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view>) {
+            // A view reads the argument's own text, which outlives the call.
+            if (auto* s = std::get_if<std::string>(&a)) return P(*s);
             return {};
         } else {
             return std::visit(

@@ -21,7 +21,8 @@ struct RaycastHit {
 
 struct Physics {
     // The nearest enabled collider on an active object that the ray crosses within
-    // maxDistance (triggers included unless PhysicsWorld::queriesHitTriggers is off).
+    // maxDistance (triggers included unless PhysicsWorld::queriesHitTriggers is off); a ray
+    // that starts inside a box does not hit that box.
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity);
     static bool Raycast(const Ray& ray, float maxDistance = Mathf::Infinity);
     // Every collider the ray crosses, nearest first.

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -309,8 +309,10 @@ class PreferenceStore::Writer {
     void Run() {
         // Changes of a failed flush, tried again with the next one so that none are dropped.
         std::optional<Flush> failed;
+        // Swapped with queue_ each round, so both keep their capacity and Save() does not
+        // allocate once they have grown.
+        std::vector<Flush> taken;
         for (;;) {
-            std::deque<Flush> taken;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
@@ -402,7 +404,7 @@ class PreferenceStore::Writer {
     std::mutex mutex_;
     std::condition_variable wake_;  // work queued, or stop
     std::condition_variable idle_;  // queue drained and nothing in flight
-    std::deque<Flush> queue_;
+    std::vector<Flush> queue_;
     bool busy_ = false;
     bool stop_ = false;
     bool failing_ = false;  // the last flush failed; the writer thread's alone

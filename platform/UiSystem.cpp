@@ -98,15 +98,19 @@ void UiSystem::Remove(Canvas& canvas) {
     canvas.uiSlot_ = -1;
 }
 
-std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
+    drawOrder_.clear();
     for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) drawOrder_.push_back(c);
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
                                                   : a->enableOrder_ < b->enableOrder_;
     });
-    return out;
+    return drawOrder_;
+}
+
+std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
+    return SortedCanvases();
 }
 
 void UiSystem::LayoutTree(GameObject& o, Rect parent, Canvas& canvas) {
@@ -121,7 +125,7 @@ void UiSystem::LayoutTree(GameObject& o, Rect parent, Canvas& canvas) {
 }
 
 void UiSystem::Layout() const {
-    for (Canvas* c : CanvasesInDrawOrder()) {
+    for (Canvas* c : SortedCanvases()) {
         c->ApplyScreenPlacement();
         LayoutTree(c->gameObject(), {}, *c);
     }
@@ -135,18 +139,18 @@ void UiSystem::ForEachGraphic(const std::function<void(Graphic&)>& fn) const {
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screen) const {
     Layout();
     std::vector<Graphic*> hits;
-    auto canvases = CanvasesInDrawOrder();
+    const auto& canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         HitsInTree((*it)->gameObject(), screen, hits, false);
     return hits;
 }
 
 GameObject* UiSystem::TopmostAt(Vector2 screen) const {
-    std::vector<Graphic*> hits;
-    auto canvases = CanvasesInDrawOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend() && hits.empty(); ++it)
-        HitsInTree((*it)->gameObject(), screen, hits, true);
-    return hits.empty() ? nullptr : &hits.front()->gameObject();
+    hitScratch_.clear();
+    const auto& canvases = SortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend() && hitScratch_.empty(); ++it)
+        HitsInTree((*it)->gameObject(), screen, hitScratch_, true);
+    return hitScratch_.empty() ? nullptr : &hitScratch_.front()->gameObject();
 }
 
 GameObject* UiSystem::HitTest(Vector2 screen) {

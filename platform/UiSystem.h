@@ -53,6 +53,7 @@ class UiSystem {
   private:
     GameObject* TopmostAt(Vector2 screen) const;  // on the layout as it stands
     static void LayoutTree(GameObject& o, Rect parent, Canvas& canvas);
+    const std::vector<Canvas*>& SortedCanvases() const;  // into drawOrder_
 
     std::vector<Canvas*> canvases_;
     std::vector<Ref<GameObject>> hoverChain_;  // hit object up to its root, innermost first
@@ -60,6 +61,9 @@ class UiSystem {
     Ref<GameObject> press_;
     Vector2 pressPosition_;
     uint64_t enableCounter_ = 0;
+    // Scratch lists kept for their capacity, so a frame's dispatch allocates nothing.
+    mutable std::vector<Canvas*> drawOrder_;
+    mutable std::vector<Graphic*> hitScratch_;
 };
 
 }  // namespace isle

@@ -19,14 +19,15 @@ namespace isle {
 // What the buttons of the fixture scene call.
 class UiProbe : public Component {
   public:
-    int taps = 0, downs = 0, ups = 0, enters = 0, exits = 0, added = 0;
+    int taps = 0, downs = 0, ups = 0, enters = 0, exits = 0, added = 0, others = 0;
     void Tapped() { ++taps; }
+    void Other() { ++others; }
     void Down() { ++downs; }
     void Up() { ++ups; }
     void Enter() { ++enters; }
     void Exit() { ++exits; }
     void Add(int n) { added += n; }
-    void Reset() { taps = downs = ups = enters = exits = added = 0; }
+    void Reset() { taps = downs = ups = enters = exits = added = others = 0; }
 };
 
 // Takes pointer events on its own object, like an event trigger.
@@ -42,6 +43,7 @@ class UiListener : public Component, public PointerHandler {
 
 ISLE_COMPONENT(UiProbe) {
     c.Method("Tapped", &UiProbe::Tapped);
+    c.Method("Other", &UiProbe::Other);
     c.Method("Down", &UiProbe::Down);
     c.Method("Up", &UiProbe::Up);
     c.Method("Enter", &UiProbe::Enter);
@@ -74,7 +76,11 @@ constexpr const char* kScene = R"({
          "children": [
           {"name": "Label", "components": [
             {"$type": "RectTransform", "sizeDelta": [300, 80]},
-            {"$type": "Text", "text": "Buy"}]}]}]}]}
+            {"$type": "Text", "text": "Buy"}]}]},
+        {"name": "Other", "components": [
+          {"$type": "RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 200]},
+          {"$type": "Image"},
+          {"$type": "Button", "onClick": [{"target": "Probe", "method": "Other"}]}]}]}]}
   ]})";
 
 class UiSystemTest : public ::testing::Test {
@@ -108,7 +114,8 @@ class UiSystemTest : public ::testing::Test {
         return image;
     }
     static constexpr float kFrame = 1.0f / 60;
-    static constexpr Vector2 kOnButton{540 + 150, 960}, kOnLabel{540, 960}, kOff{100, 100};
+    static constexpr Vector2 kOnButton{540 + 150, 960}, kOnLabel{540, 960}, kOff{100, 100},
+        kOnOther{540, 960 - 400};
     Engine engine;
     UiProbe* probe = nullptr;
     Button* button = nullptr;
@@ -126,6 +133,7 @@ TEST_F(UiSystemTest, ClickNeedsPressAndReleaseOverTheSameInteractableButton) {
         {"press and release on it", kOnButton, kOnButton, true, 1, 1, 1},
         {"on its label, which has no handler", kOnLabel, kOnLabel, true, 1, 1, 1},
         {"released elsewhere", kOnButton, kOff, true, 0, 1, 1},
+        {"released on another button", kOnButton, kOnOther, true, 0, 1, 1},
         {"pressed elsewhere", kOff, kOnButton, true, 0, 0, 0},
         {"not interactable", kOnButton, kOnButton, false, 0, 1, 1},
     };
@@ -140,6 +148,7 @@ TEST_F(UiSystemTest, ClickNeedsPressAndReleaseOverTheSameInteractableButton) {
         EXPECT_EQ(probe->added, 3 * c.taps) << "the binding's argument reaches the operation";
         EXPECT_EQ(probe->downs, c.downs);
         EXPECT_EQ(probe->ups, c.ups);
+        EXPECT_EQ(probe->others, 0) << "the other button took no press";
         EXPECT_FALSE(button->isPressed());
     }
     probe->Reset();
