@@ -19,7 +19,10 @@ namespace isle {
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) {
     SceneManager& scenes = engine.scenes();
     std::string buildError;
-    bool haveBuild = scenes.LoadBuildList(&buildError);
+    // A scene named by path needs no build list; one named by name, or start-up, does.
+    bool haveBuild = !options.scene || std::filesystem::exists(scenes.sceneDir() / "build.json")
+                         ? scenes.LoadBuildList(&buildError)
+                         : false;
     if (options.scene) {
         const std::string& s = *options.scene;
         bool isPath = std::filesystem::path(s).has_extension();
@@ -96,12 +99,14 @@ int RunCheck(const std::string& dir) {
         std::string error;
         bool ok;
         if (f.filename() == "build.json") {
-            ok = engine.scenes().LoadBuildList(&error);
-            for (int i = 0; ok && i < engine.scenes().sceneCountInBuildSettings(); ++i) {
-                std::string n = engine.scenes().NameOfBuildIndex(i);
-                if (!fs::exists(engine.scenes().PathOf(n))) {
+            // A build list names scene files that sit beside it.
+            SceneManager list(engine, f.parent_path());
+            ok = list.LoadBuildList(&error);
+            for (int i = 0; ok && i < list.sceneCountInBuildSettings(); ++i) {
+                std::string n = list.NameOfBuildIndex(i);
+                if (!fs::exists(list.PathOf(n))) {
                     ok = false;
-                    error = f.string() + ": scene \"" + n + "\" has no file " + engine.scenes().PathOf(n).string();
+                    error = f.string() + ": scene \"" + n + "\" has no file " + list.PathOf(n).string();
                 }
             }
         } else {

@@ -143,8 +143,11 @@ void MoneyManager::AddCoinFromFloatingObj(Vector3 pos, int32_t addAmount) {
     const float w = size.width, h = size.height;
     GameObject& copy = Instantiate(coinImageObj->gameObject(), &canvas->transform());
     copy.SetActive(true);
-    if (auto* rt = copy.GetComponent<RectTransform>())
+    if (auto* rt = copy.GetComponent<RectTransform>()) {
         rt->anchoredPosition = {v.x * w - w * 0.5f, v.y * h - h * 0.5f};
+        // The flight reads the world position at once: bring the transform in line now.
+        rt->ForceUpdateRectTransforms();
+    }
     StartCoroutine(MoveCoinUI(copy.GetComponent<Image>(), addAmount));
 }
 

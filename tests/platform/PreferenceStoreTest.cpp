@@ -159,6 +159,36 @@ TEST_F(PreferenceStoreTest, OnlySavedChangesAreOnDisk) {
     EXPECT_FALSE(disk.HasKey("island"));
 }
 
+TEST_F(PreferenceStoreTest, FlushesQueuedBehindTheDiskLandAsIfAppliedInTurn) {
+    {
+        PreferenceStore s(file);
+        // A big first flush keeps the writer busy while the next ones queue up behind it.
+        for (int i = 0; i < 5000; ++i)
+            s.SetInt("bulk" + std::to_string(i), i);
+        s.Save();
+        s.SetInt("a", 1);
+        s.SetInt("b", 1);
+        s.Save();
+        s.DeleteKey("a");
+        s.SetInt("b", 2);
+        s.Save();
+        s.DeleteAll();
+        s.SetInt("c", 3);
+        s.Save();
+        s.SetInt("a", 4);
+        s.Save();
+        s.DeleteKey("c");
+        s.SetString("b", "five");
+        s.Save();
+    }
+    PreferenceStore s(file);
+    EXPECT_EQ(s.GetInt("a"), 4);
+    EXPECT_EQ(s.GetString("b"), "five");
+    EXPECT_FALSE(s.HasKey("c"));
+    EXPECT_FALSE(s.HasKey("bulk0"));
+    EXPECT_FALSE(s.HasKey("bulk4999"));
+}
+
 TEST_F(PreferenceStoreTest, FailedFlushIsKeptAndWrittenWithTheNextOne) {
     PreferenceStore game(file);
     LogCapture log;

@@ -1,0 +1,34 @@
+#include "platform/NavPatrol.h"
+
+#include "platform/Engine.h"
+#include "platform/NavMeshAgent.h"
+
+namespace isle {
+
+ISLE_COMPONENT(NavPatrol) {
+    c.Field("waypoints", &NavPatrol::waypoints);
+    c.Field("pauseSeconds", &NavPatrol::pauseSeconds);
+}
+
+void NavPatrol::Start() {
+    if (GetComponent<NavMeshAgent>() && !waypoints.empty()) StartCoroutine(PatrolCoro());
+}
+
+Routine NavPatrol::PatrolCoro() {
+    for (size_t i = 0;; i = (i + 1) % waypoints.size()) {
+        Ref<NavMeshAgent> agent = GetComponent<NavMeshAgent>();
+        GameObject* target = waypoints[i].get();
+        if (!agent) co_return;
+        if (!target) continue;
+        agent->SetDestination(target->transform().position());
+        // Arrived, as agents define it; a removed agent ends the walk.
+        co_await Until([agent] {
+            return !agent || (!agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance);
+        });
+        if (!agent) co_return;
+        ++laps;
+        co_await Seconds(pauseSeconds);
+    }
+}
+
+}  // namespace isle
