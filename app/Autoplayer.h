@@ -16,14 +16,14 @@ class Engine;
 class ProductionUpgrade;
 
 class Autoplayer {
-public:
+  public:
     explicit Autoplayer(uint64_t seed) : seed_(seed) {}
     void BeforeFrame(Engine& engine);
 
     int taps = 0;   // pointer presses made
     int holds = 0;  // presses held on a purchase button
 
-private:
+  private:
     enum class Phase { Free, Tapping, Holding };
     void Press(Engine& engine, Vector2 screen);
     bool TapBox(Engine& engine);

@@ -16,10 +16,14 @@
 namespace isle {
 
 namespace {
-uint64_t Key(HandleId id) { return (uint64_t{id.index} << 32) | id.generation; }
+uint64_t Key(HandleId id) {
+    return (uint64_t{id.index} << 32) | id.generation;
+}
 }  // namespace
 
-GameReport::~GameReport() { FollowWallet(nullptr); }
+GameReport::~GameReport() {
+    FollowWallet(nullptr);
+}
 
 void GameReport::FollowWallet(MoneyManager* wallet) {
     if (wallet == wallet_.get() && wallet) return;
@@ -66,7 +70,8 @@ void GameReport::AfterFrame(Engine& engine) {
             if (auto* menu = dynamic_cast<ProductionUpgrade*>(comp)) {
                 if (!menu->isUnlockMenu && menu->enabled()) levels += menu->level - 1;
             } else if (auto* customer = dynamic_cast<CustomerControl*>(comp)) {
-                auto [it, fresh] = remaining_.try_emplace(Key(customer->handle()), customer->remainingAmount);
+                auto [it, fresh] =
+                    remaining_.try_emplace(Key(customer->handle()), customer->remainingAmount);
                 if (!fresh && customer->remainingAmount < it->second) {
                     int32_t price = customer->currentPP ? customer->currentPP->productPrice : 0;
                     expectedFromPrices_ += int64_t{it->second - customer->remainingAmount} * price;
@@ -102,7 +107,8 @@ void GameReport::Finish(Engine& engine) {
     engine.ForEachObject(
         [&](GameObject& o) {
             ++n;
-            for (auto* p : o.GetComponents<ProductionPoint>()) stationsOpen_ += p->isUnlocked;
+            for (auto* p : o.GetComponents<ProductionPoint>())
+                stationsOpen_ += p->isUnlocked;
         },
         true);
     objects_ = n;
@@ -116,21 +122,31 @@ std::string GameReport::ToText(Engine& engine, long frames, const Autoplayer* pl
                   "scene: %s\n"
                   "game time: %.1f s (%ld frames)\n"
                   "scenes entered: %d\n"
-                  "customers served: %" PRId64 "\n"
-                  "items delivered: %" PRId64 "\n"
-                  "coins earned: %" PRId64 " (paid by customers: %" PRId64 ")\n"
-                  "coins spent: %" PRId64 "\n"
-                  "balance: %" PRId64 "\n"
-                  "levels bought: %" PRId64 "\n"
-                  "stations open: %" PRId64 "\n"
-                  "gems: %" PRId64 "\n"
-                  "payments match prices: %s (%" PRId64 " expected)\n"
+                  "customers served: %" PRId64
+                  "\n"
+                  "items delivered: %" PRId64
+                  "\n"
+                  "coins earned: %" PRId64 " (paid by customers: %" PRId64
+                  ")\n"
+                  "coins spent: %" PRId64
+                  "\n"
+                  "balance: %" PRId64
+                  "\n"
+                  "levels bought: %" PRId64
+                  "\n"
+                  "stations open: %" PRId64
+                  "\n"
+                  "gems: %" PRId64
+                  "\n"
+                  "payments match prices: %s (%" PRId64
+                  " expected)\n"
                   "taps: %d, holds: %d\n"
                   "objects: %zu\n",
-                  scene_.c_str(), engine.time().time, frames, scenesEntered_, served_.customersServed,
-                  served_.itemsPaid, coinsEarned_, served_.coinsPaid, coinsSpent_, balance, levelsBought_,
-                  stationsOpen_, gems_, served_.coinsPaid == expectedFromPrices_ ? "yes" : "NO",
-                  expectedFromPrices_, player ? player->taps : 0, player ? player->holds : 0, objects_);
+                  scene_.c_str(), engine.time().time, frames, scenesEntered_,
+                  served_.customersServed, served_.itemsPaid, coinsEarned_, served_.coinsPaid,
+                  coinsSpent_, balance, levelsBought_, stationsOpen_, gems_,
+                  served_.coinsPaid == expectedFromPrices_ ? "yes" : "NO", expectedFromPrices_,
+                  player ? player->taps : 0, player ? player->holds : 0, objects_);
     return buf;
 }
 

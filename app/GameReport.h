@@ -16,14 +16,14 @@ class Autoplayer;
 class MoneyManager;
 
 class GameReport {
-public:
+  public:
     ~GameReport();
     void AfterFrame(Engine& engine);
     void Finish(Engine& engine);
     std::string ToText(Engine& engine, long frames, const Autoplayer* player) const;
     std::string ToJson(Engine& engine, long frames, const Autoplayer* player) const;
 
-private:
+  private:
     void FollowWallet(MoneyManager* wallet);
     void FoldBoard();
 

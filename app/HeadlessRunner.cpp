@@ -26,9 +26,9 @@ bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) 
     if (options.scene) {
         const std::string& s = *options.scene;
         bool isPath = std::filesystem::path(s).has_extension();
-        if (!isPath && scenes.BuildIndexOf(s) < 0 &&
-            !std::filesystem::exists(scenes.PathOf(s))) {
-            error = "no scene named \"" + s + "\" (scenes are in " + scenes.sceneDir().string() + ")";
+        if (!isPath && scenes.BuildIndexOf(s) < 0 && !std::filesystem::exists(scenes.PathOf(s))) {
+            error =
+                "no scene named \"" + s + "\" (scenes are in " + scenes.sceneDir().string() + ")";
             return false;
         }
         if (isPath && !std::filesystem::exists(s)) {
@@ -68,11 +68,14 @@ int RunHeadless(const Options& options) {
     engine.prefs().Save();
     engine.prefs().WaitIdle();
 
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (options.json) {
-        std::printf("%s\n", report.ToJson(engine, frames, options.autoplay ? &player : nullptr).c_str());
+        std::printf("%s\n",
+                    report.ToJson(engine, frames, options.autoplay ? &player : nullptr).c_str());
     } else {
-        std::printf("%s", report.ToText(engine, frames, options.autoplay ? &player : nullptr).c_str());
+        std::printf("%s",
+                    report.ToText(engine, frames, options.autoplay ? &player : nullptr).c_str());
     }
     // Wall-clock figures vary from run to run: they go to standard error.
     std::fprintf(stderr, "wall: %.2f s, %.0f simulated seconds per wall second\n", wall,
@@ -106,7 +109,8 @@ int RunCheck(const std::string& dir) {
                 std::string n = list.NameOfBuildIndex(i);
                 if (!fs::exists(list.PathOf(n))) {
                     ok = false;
-                    error = f.string() + ": scene \"" + n + "\" has no file " + list.PathOf(n).string();
+                    error =
+                        f.string() + ": scene \"" + n + "\" has no file " + list.PathOf(n).string();
                 }
             }
         } else {

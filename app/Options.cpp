@@ -27,7 +27,8 @@ std::string UsageText() {
            "       isle --check DIR\n"
            "\n"
            "  --headless       run without a window on fixed 1/60 s frames and print a report\n"
-           "  --scene NAME     open this scene (a build-list name or a .json path) instead of start-up\n"
+           "  --scene NAME     open this scene (a build-list name or a .json path) instead of "
+           "start-up\n"
            "  --seconds N      game seconds to run (headless; with --screenshot, when to take it)\n"
            "  --seed N         seed of the random source (same seed, same run)\n"
            "  --data-dir DIR   where the saved game lives (default: " +
@@ -36,13 +37,15 @@ std::string UsageText() {
            "  --autoplay       a simple player taps and buys through the pointer\n"
            "  --json           print the headless report as JSON\n"
            "  --check DIR      check every scene file in DIR and exit\n"
-           "  --screenshot F   save the window's picture to F after --seconds of game time, then quit\n"
+           "  --screenshot F   save the window's picture to F after --seconds of game time, then "
+           "quit\n"
            "  --record DIR     save every frame as numbered PNGs in DIR\n"
            "  --size WxH       window size in pixels (default 540x960)\n";
 }
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "isle-stalls";
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::filesystem::path(x) / "isle-stalls";
     if (const char* h = std::getenv("HOME"); h && *h)
         return std::filesystem::path(h) / ".local" / "share" / "isle-stalls";
     return std::filesystem::path(".isle-stalls");
@@ -101,8 +104,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
-                !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 8192 ||
-                o.height > 8192) {
+                !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
+                o.width > 8192 || o.height > 8192) {
                 error = "--size needs WIDTHxHEIGHT in pixels, e.g. 540x960, got \"" + v + "\"";
                 return std::nullopt;
             }

@@ -18,14 +18,18 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace isle {
 namespace {
 
 class Ticker : public Component {
-public:
+  public:
     int ticks = 0;
     void Update() override { ++ticks; }
 };
@@ -33,11 +37,13 @@ public:
 class Still : public Component {};
 
 Routine EveryFrame() {
-    for (;;) co_await NextFrame();
+    for (;;)
+        co_await NextFrame();
 }
 
 Routine EverySecond() {
-    for (;;) co_await Seconds(0.25f);
+    for (;;)
+        co_await Seconds(0.25f);
 }
 
 void BM_DispatchPerComponent(benchmark::State& state) {
@@ -50,13 +56,19 @@ void BM_DispatchPerComponent(benchmark::State& state) {
     }
     engine.Step(1.0f / 60.0f);
     size_t before = allocations.load();
-    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Step(1.0f / 60.0f);
     state.counters["allocs/frame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["ns/component"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/component"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DispatchPerComponent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchPerComponent)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 template <Routine (*Make)()>
 void BM_WaitingRoutines(benchmark::State& state) {
@@ -64,17 +76,26 @@ void BM_WaitingRoutines(benchmark::State& state) {
     GameObject& o = engine.CreateObject("o");
     auto& c = o.AddComponent<Still>();
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) c.StartCoroutine(Make());
+    for (int i = 0; i < n; ++i)
+        c.StartCoroutine(Make());
     engine.RunFrames(3);
     size_t before = allocations.load();
-    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Step(1.0f / 60.0f);
     state.counters["allocs/frame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["ns/routine"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WaitingRoutines<EveryFrame>)->Name("BM_RoutinesNextFrame")->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WaitingRoutines<EverySecond>)->Name("BM_RoutinesSeconds")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaitingRoutines<EveryFrame>)
+    ->Name("BM_RoutinesNextFrame")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaitingRoutines<EverySecond>)
+    ->Name("BM_RoutinesSeconds")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace isle

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (engine->scenes().LoadSceneFromText(text, "fuzz.json", &error)) {
         // A scene that loads also runs a frame and copies its templates.
         engine->Step(1.0f / 60.0f);
-        for (const auto& t : engine->scenes().active().templates()) engine->Instantiate(*t);
+        for (const auto& t : engine->scenes().active().templates())
+            engine->Instantiate(*t);
         engine->Step(1.0f / 60.0f);
     }
     return 0;

@@ -31,11 +31,14 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
 std::vector<const FieldBase*> ClassInfo::AllFields() const {
     std::vector<const FieldBase*> out;
     if (base) out = base->AllFields();
-    for (const auto& f : fields) out.push_back(f.get());
+    for (const auto& f : fields)
+        out.push_back(f.get());
     return out;
 }
 
-void ClassRegistry::Add(ClassInfo& info) { registry()[info.name] = &info; }
+void ClassRegistry::Add(ClassInfo& info) {
+    registry()[info.name] = &info;
+}
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) {
     auto it = registry().find(name);
@@ -44,7 +47,8 @@ const ClassInfo* ClassRegistry::Find(std::string_view name) {
 
 std::vector<const ClassInfo*> ClassRegistry::All() {
     std::vector<const ClassInfo*> out;
-    for (auto& [name, info] : registry()) out.push_back(info);
+    for (auto& [name, info] : registry())
+        out.push_back(info);
     return out;
 }
 

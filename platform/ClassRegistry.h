@@ -26,7 +26,7 @@ class Component;
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
 class FieldBase {
-public:
+  public:
     virtual ~FieldBase() = default;
     std::string name;
     virtual void Load(const DataNode& n, Component& self, LoadContext& ctx) const = 0;
@@ -37,7 +37,7 @@ public:
 
 template <class T, class M>
 class Field final : public FieldBase {
-public:
+  public:
     explicit Field(M T::*member) : member_(member) {}
     void Load(const DataNode& n, Component& self, LoadContext& ctx) const override {
         FieldCodec<M>::Load(n, static_cast<T&>(self).*member_, ctx);
@@ -52,7 +52,7 @@ public:
         return FieldCodec<M>::Describe(static_cast<const T&>(self).*member_);
     }
 
-private:
+  private:
     M T::*member_;
 };
 
@@ -66,7 +66,7 @@ struct MethodInfo {
 struct ClassInfo {
     std::string name;
     std::unique_ptr<Component> (*create)() = nullptr;  // nullptr for abstract classes
-    const ClassInfo* base = nullptr;                    // fields and methods are inherited
+    const ClassInfo* base = nullptr;                   // fields and methods are inherited
     std::vector<std::unique_ptr<FieldBase>> fields;
     std::vector<MethodInfo> methods;
     // Which per-frame calls the class overrides; the engine visits only those.
@@ -81,7 +81,7 @@ struct ClassInfo {
 };
 
 class ClassRegistry {
-public:
+  public:
     static void Add(ClassInfo& info);
     static const ClassInfo* Find(std::string_view name);
     static std::vector<const ClassInfo*> All();
@@ -89,12 +89,11 @@ public:
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    ClassBuilder& Field(std::string name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, T> ClassBuilder& Field(std::string name, M Owner::*member) {
         auto f = std::make_unique<isle::Field<Owner, M>>(member);
         f->name = std::move(name);
         info_.fields.push_back(std::move(f));
@@ -129,7 +128,7 @@ public:
     template <class B>
     ClassBuilder& Base();
 
-private:
+  private:
     template <class P>
     static P Convert(const MethodArg& a) {
         if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view>) {
@@ -194,10 +193,10 @@ bool RegisterClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
     return true;
 }
 
-#define ISLE_COMPONENT(T)                                                          \
-    static void isleDescribe_##T(::isle::ClassBuilder<T>& c);                      \
-    [[maybe_unused]] static const bool isleRegistered_##T =                         \
-        ::isle::RegisterClass<T>(#T, &isleDescribe_##T);                            \
+#define ISLE_COMPONENT(T)                                     \
+    static void isleDescribe_##T(::isle::ClassBuilder<T>& c); \
+    [[maybe_unused]] static const bool isleRegistered_##T =   \
+        ::isle::RegisterClass<T>(#T, &isleDescribe_##T);      \
     static void isleDescribe_##T([[maybe_unused]] ::isle::ClassBuilder<T>& c)
 
 }  // namespace isle

@@ -6,7 +6,9 @@ namespace isle {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool on) {
     if (auto* e = Engine::currentOrNull())
@@ -30,7 +32,9 @@ void Component::StopCoroutine(RoutineHandle& routine) {
     routine = {};
 }
 
-void Component::StopAllCoroutines() { Engine::current().routines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    Engine::current().routines().StopAll(*this);
+}
 
 void Component::Invoke(std::string_view method, float delaySeconds) {
     Engine::current().AddInvoke(*this, method, delaySeconds, 0);
@@ -40,8 +44,12 @@ void Component::InvokeRepeating(std::string_view method, float delaySeconds, flo
     Engine::current().AddInvoke(*this, method, delaySeconds, repeatSeconds);
 }
 
-void Component::CancelInvoke() { Engine::current().CancelInvokes(*this, ""); }
-void Component::CancelInvoke(std::string_view method) { Engine::current().CancelInvokes(*this, method); }
+void Component::CancelInvoke() {
+    Engine::current().CancelInvokes(*this, "");
+}
+void Component::CancelInvoke(std::string_view method) {
+    Engine::current().CancelInvokes(*this, method);
+}
 bool Component::IsInvoking(std::string_view method) const {
     return Engine::current().IsInvoking(*this, method);
 }

@@ -15,7 +15,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -61,18 +61,18 @@ public:
     // Calls a registered operation by name now; false if the class has no such operation.
     bool CallMethod(std::string_view method, const MethodArg& arg = {});
 
-private:
+  private:
     friend class GameObject;
     friend class Lifecycle;
     friend class RoutineScheduler;
     friend class Engine;
     friend class Scene;
 
-public:
+  public:
     // Engine bookkeeping; not for game code.
     void SetClassInfo(const ClassInfo& info) { class_ = &info; }
 
-private:
+  private:
     GameObject* owner_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;

@@ -27,7 +27,9 @@ Engine& Engine::current() {
     assert(currentEngine() && "no engine is running");
     return *currentEngine();
 }
-Engine* Engine::currentOrNull() { return currentEngine(); }
+Engine* Engine::currentOrNull() {
+    return currentEngine();
+}
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     previous_ = currentEngine();
@@ -40,8 +42,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         std::filesystem::create_directories(options_.dataDir, ec);
         prefs_ = std::make_unique<PreferenceStore>(options_.dataDir / "prefs.sqlite");
     }
-    std::filesystem::path sceneDir =
-        options_.sceneDir.empty() ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes" : options_.sceneDir;
+    std::filesystem::path sceneDir = options_.sceneDir.empty()
+                                         ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
+                                         : options_.sceneDir;
     navigation_ = std::make_unique<NavigationSystem>();
     audio_ = std::make_unique<AudioSystem>();
     physics_ = std::make_unique<PhysicsWorld>();
@@ -127,7 +130,8 @@ void Engine::Step(float realSeconds) {
 }
 
 void Engine::RunFrames(int frames, float frameSeconds) {
-    for (int i = 0; i < frames; ++i) Step(frameSeconds);
+    for (int i = 0; i < frames; ++i)
+        Step(frameSeconds);
 }
 
 void Engine::RunSeconds(float seconds, float frameSeconds) {
@@ -246,7 +250,8 @@ void Engine::CollectActivation(GameObject& o, bool parentActive, std::vector<Gam
     if (now == o.activeInHierarchy_) return;  // the subtree below keeps its state
     o.activeInHierarchy_ = now;
     (now ? on : off).push_back(&o);
-    for (auto& child : o.transform_.children_) CollectActivation(*child, now, on, off);
+    for (auto& child : o.transform_.children_)
+        CollectActivation(*child, now, on, off);
 }
 
 void Engine::SetObjectActive(GameObject& object, bool active) {
@@ -322,7 +327,8 @@ void Engine::CopyTree(const GameObject& from, GameObject& to,
         if (!info.create) continue;
         std::unique_ptr<Component> copy = info.create();
         copy->SetClassInfo(info);
-        for (const FieldBase* f : info.AllFields()) f->Copy(*copy, *c);
+        for (const FieldBase* f : info.AllFields())
+            f->Copy(*copy, *c);
         copy->enabled_ = c->enabled_;
         map.emplace_back(c->handle(), copy->handle());
         copy->owner_ = &to;
@@ -340,7 +346,7 @@ void Engine::CopyTree(const GameObject& from, GameObject& to,
 
 namespace {
 class Rewire final : public RefVisitor {
-public:
+  public:
     explicit Rewire(std::vector<std::pair<HandleId, HandleId>>& map) : map_(map) {
         std::sort(map_.begin(), map_.end(), [](auto& a, auto& b) {
             return a.first.index != b.first.index ? a.first.index < b.first.index
@@ -349,12 +355,13 @@ public:
     }
     void Visit(HandleId& id) override {
         auto it = std::lower_bound(map_.begin(), map_.end(), id, [](auto& e, const HandleId& v) {
-            return e.first.index != v.index ? e.first.index < v.index : e.first.generation < v.generation;
+            return e.first.index != v.index ? e.first.index < v.index
+                                            : e.first.generation < v.generation;
         });
         if (it != map_.end() && it->first == id) id = it->second;
     }
 
-private:
+  private:
     std::vector<std::pair<HandleId, HandleId>>& map_;
 };
 }  // namespace
@@ -371,7 +378,8 @@ GameObject& Engine::CopyInactive(const GameObject& original, Transform* parent,
     auto root = std::make_unique<GameObject>(original.name);
     GameObject& copy = *root;
     std::vector<std::pair<HandleId, HandleId>> map;
-    Scene& scene = parent && parent->gameObject().scene_ ? *parent->gameObject().scene_ : scenes_->active();
+    Scene& scene =
+        parent && parent->gameObject().scene_ ? *parent->gameObject().scene_ : scenes_->active();
     copy.scene_ = &scene;
     CopyTree(original, copy, map);
     // Everything in the copy that pointed into the original now points into the copy.
@@ -382,8 +390,10 @@ GameObject& Engine::CopyInactive(const GameObject& original, Transform* parent,
         stack.pop_back();
         o->scene_ = &scene;
         for (auto& c : o->components_)
-            for (const FieldBase* f : c->classInfo().AllFields()) f->VisitRefs(*c, rewire);
-        for (auto& ch : o->transform_.children_) stack.push_back(ch.get());
+            for (const FieldBase* f : c->classInfo().AllFields())
+                f->VisitRefs(*c, rewire);
+        for (auto& ch : o->transform_.children_)
+            stack.push_back(ch.get());
     }
     Vector3 worldPos = original.transform_.position();
     Quaternion worldRot = original.transform_.rotation();
@@ -464,7 +474,8 @@ void Engine::DestroyTreeNow(GameObject& object) {
         stack.pop_back();
         order.push_back(o);
         o->destroying_ = true;
-        for (auto& ch : o->transform_.children_) stack.push_back(ch.get());
+        for (auto& ch : o->transform_.children_)
+            stack.push_back(ch.get());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         for (auto& c : (*it)->components_) {
@@ -487,7 +498,8 @@ void Engine::DestroyImmediate(GameObject& object) {
     if (!ref) return;
     if (Transform* p = object.transform_.parent_) {
         auto& kids = p->children_;
-        auto it = std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == &object; });
+        auto it =
+            std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == &object; });
         if (it != kids.end()) {
             std::unique_ptr<GameObject> doomed = std::move(*it);
             kids.erase(it);
@@ -524,7 +536,8 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->scene_ = &persistent;
-        for (auto& ch : o->transform_.children_) stack.push_back(ch.get());
+        for (auto& ch : o->transform_.children_)
+            stack.push_back(ch.get());
     }
     persistent.AddRoot(std::move(moved));
 }
@@ -532,14 +545,16 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 void Engine::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) {
     std::vector<GameObject*> stack;
     for (Scene* s : scenes_->loaded()) {
-        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
+        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it)
+            stack.push_back(it->get());
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
             if (!includeInactive && !o->activeInHierarchy()) continue;
             fn(*o);
             auto& kids = o->transform_.children_;
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back(it->get());
         }
     }
 }
@@ -566,7 +581,8 @@ GameObject* Engine::FindWithTag(std::string_view tag) {
 void Engine::AddInvoke(Component& owner, std::string_view method, float delay, float repeat) {
     const MethodInfo* m = owner.classInfo().FindMethod(method);
     if (!m) {
-        Log::Error("Invoke: " + owner.classInfo().name + " has no operation \"" + std::string(method) + "\"");
+        Log::Error("Invoke: " + owner.classInfo().name + " has no operation \"" +
+                   std::string(method) + "\"");
         return;
     }
     invokes_.push_back({owner.handle(), m, time_.time + std::max(0.0f, delay), repeat});
@@ -597,7 +613,8 @@ void Engine::RunInvokes() {
             invokes_.push_back(inv);
             continue;
         }
-        if (inv.repeat > 0) invokes_.push_back({inv.owner, inv.method, inv.at + inv.repeat, inv.repeat});
+        if (inv.repeat > 0)
+            invokes_.push_back({inv.owner, inv.method, inv.at + inv.repeat, inv.repeat});
         inv.method->call(*owner, {});
     }
     invokeScratch_.clear();
@@ -618,15 +635,35 @@ float Time::deltaTime() {
     const TimeState& t = Engine::current().time();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::unscaledDeltaTime() { return Engine::current().time().unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(Engine::current().time().time); }
-float Time::unscaledTime() { return static_cast<float>(Engine::current().time().unscaledTime); }
-float Time::realtimeSinceStartup() { return unscaledTime(); }
-float Time::fixedDeltaTime() { return Engine::current().time().fixedDeltaTime; }
-float Time::timeScale() { return Engine::current().time().timeScale; }
-void Time::SetTimeScale(float s) { Engine::current().time().timeScale = s > 0 ? s : 0; }
-int Time::frameCount() { return static_cast<int>(Engine::current().time().frameCount); }
-int Time::targetFrameRate() { return Engine::current().time().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { Engine::current().time().targetFrameRate = fps; }
+float Time::unscaledDeltaTime() {
+    return Engine::current().time().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(Engine::current().time().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::current().time().unscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return unscaledTime();
+}
+float Time::fixedDeltaTime() {
+    return Engine::current().time().fixedDeltaTime;
+}
+float Time::timeScale() {
+    return Engine::current().time().timeScale;
+}
+void Time::SetTimeScale(float s) {
+    Engine::current().time().timeScale = s > 0 ? s : 0;
+}
+int Time::frameCount() {
+    return static_cast<int>(Engine::current().time().frameCount);
+}
+int Time::targetFrameRate() {
+    return Engine::current().time().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    Engine::current().time().targetFrameRate = fps;
+}
 
 }  // namespace isle

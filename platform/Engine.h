@@ -41,13 +41,13 @@ class PhysicsWorld;
 class UiSystem;
 
 struct EngineOptions {
-    std::filesystem::path dataDir;  // where the preference store lives; empty: in memory
+    std::filesystem::path dataDir;   // where the preference store lives; empty: in memory
     std::filesystem::path sceneDir;  // scene files and the build list; empty: the sources' scenes/
     uint64_t seed = 1;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -112,7 +112,7 @@ public:
     void ActivateTree(GameObject& root);
     void DestroyTreeNow(GameObject& object);
 
-private:
+  private:
     struct Invocation {
         HandleId owner;
         const MethodInfo* method;
@@ -137,8 +137,10 @@ private:
     void RunDelayedDestroys();
     void CollectActivation(GameObject& object, bool parentActive, std::vector<GameObject*>& on,
                            std::vector<GameObject*>& off);
-    GameObject& CopyInactive(const GameObject& original, Transform* parent, bool worldPositionStays);
-    void CopyTree(const GameObject& from, GameObject& to, std::vector<std::pair<HandleId, HandleId>>& map);
+    GameObject& CopyInactive(const GameObject& original, Transform* parent,
+                             bool worldPositionStays);
+    void CopyTree(const GameObject& from, GameObject& to,
+                  std::vector<std::pair<HandleId, HandleId>>& map);
 
     EngineOptions options_;
     TimeState time_;
@@ -200,7 +202,9 @@ inline GameObject& Instantiate(const GameObject& original, Vector3 position, Qua
 inline void Destroy(GameObject& object, float delaySeconds = 0) {
     Engine::current().Destroy(object, delaySeconds);
 }
-inline void DontDestroyOnLoad(GameObject& object) { Engine::current().DontDestroyOnLoad(object); }
+inline void DontDestroyOnLoad(GameObject& object) {
+    Engine::current().DontDestroyOnLoad(object);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     return Engine::current().FindObjectOfType<T>(includeInactive);

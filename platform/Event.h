@@ -12,7 +12,7 @@ namespace isle {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Id = uint32_t;
 
     Id Subscribe(std::function<void(Args...)> fn) {
@@ -38,15 +38,17 @@ public:
     }
     size_t count() const {
         size_t c = 0;
-        for (auto& s : subscribers_) c += s.id != 0;
+        for (auto& s : subscribers_)
+            c += s.id != 0;
         return c;
     }
     void Clear() {
-        for (auto& s : subscribers_) s.id = 0;
+        for (auto& s : subscribers_)
+            s.id = 0;
         if (depth_ == 0) Compact();
     }
 
-private:
+  private:
     struct Subscriber {
         Id id;
         std::function<void(Args...)> fn;

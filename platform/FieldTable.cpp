@@ -9,27 +9,40 @@ namespace isle {
 using json = nlohmann::ordered_json;
 
 namespace {
-const json& J(const void* p) { return *static_cast<const json*>(p); }
+const json& J(const void* p) {
+    return *static_cast<const json*>(p);
+}
 }  // namespace
 
 DataNode::Kind DataNode::kind() const {
     if (!impl_) return Kind::Missing;
     const json& j = J(impl_);
     switch (j.type()) {
-        case json::value_t::null: return Kind::Null;
-        case json::value_t::boolean: return Kind::Bool;
+        case json::value_t::null:
+            return Kind::Null;
+        case json::value_t::boolean:
+            return Kind::Bool;
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return Kind::Number;
-        case json::value_t::string: return Kind::String;
-        case json::value_t::array: return Kind::Array;
-        case json::value_t::object: return Kind::Object;
-        default: return Kind::Null;
+        case json::value_t::number_float:
+            return Kind::Number;
+        case json::value_t::string:
+            return Kind::String;
+        case json::value_t::array:
+            return Kind::Array;
+        case json::value_t::object:
+            return Kind::Object;
+        default:
+            return Kind::Null;
     }
 }
 
-bool DataNode::asBool() const { return isBool() && J(impl_).get<bool>(); }
-double DataNode::asNumber() const { return isNumber() ? J(impl_).get<double>() : 0.0; }
+bool DataNode::asBool() const {
+    return isBool() && J(impl_).get<bool>();
+}
+double DataNode::asNumber() const {
+    return isNumber() ? J(impl_).get<double>() : 0.0;
+}
 bool DataNode::isInteger() const {
     if (!isNumber()) return false;
     const json& j = J(impl_);
@@ -37,7 +50,9 @@ bool DataNode::isInteger() const {
     double v = j.get<double>();
     return std::isfinite(v) && std::floor(v) == v;
 }
-std::string DataNode::asString() const { return isString() ? J(impl_).get<std::string>() : std::string(); }
+std::string DataNode::asString() const {
+    return isString() ? J(impl_).get<std::string>() : std::string();
+}
 size_t DataNode::size() const {
     return isArray() || isObject() ? J(impl_).size() : 0;
 }
@@ -54,7 +69,8 @@ DataNode DataNode::find(std::string_view key) const {
 std::vector<std::string> DataNode::keys() const {
     std::vector<std::string> out;
     if (!isObject()) return out;
-    for (auto it = J(impl_).begin(); it != J(impl_).end(); ++it) out.push_back(it.key());
+    for (auto it = J(impl_).begin(); it != J(impl_).end(); ++it)
+        out.push_back(it.key());
     return out;
 }
 std::string DataNode::Dump() const {
@@ -66,13 +82,20 @@ std::string DataNode::Dump() const {
 
 const char* DataNode::KindName(Kind k) {
     switch (k) {
-        case Kind::Missing: return "nothing";
-        case Kind::Null: return "null";
-        case Kind::Bool: return "a boolean";
-        case Kind::Number: return "a number";
-        case Kind::String: return "a string";
-        case Kind::Array: return "an array";
-        case Kind::Object: return "an object";
+        case Kind::Missing:
+            return "nothing";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "a boolean";
+        case Kind::Number:
+            return "a number";
+        case Kind::String:
+            return "a string";
+        case Kind::Array:
+            return "an array";
+        case Kind::Object:
+            return "an object";
     }
     return "?";
 }
@@ -209,23 +232,30 @@ void FieldCodec<Vector2>::Load(const DataNode& n, Vector2& out, LoadContext& ctx
     float v[2];
     if (Numbers(n, v, 2, ctx, "[x, y]")) out = {v[0], v[1]};
 }
-std::string FieldCodec<Vector2>::Describe(const Vector2& v) { return List({v.x, v.y}); }
+std::string FieldCodec<Vector2>::Describe(const Vector2& v) {
+    return List({v.x, v.y});
+}
 
 void FieldCodec<Vector3>::Load(const DataNode& n, Vector3& out, LoadContext& ctx) {
     float v[3];
     if (Numbers(n, v, 3, ctx, "[x, y, z]")) out = {v[0], v[1], v[2]};
 }
-std::string FieldCodec<Vector3>::Describe(const Vector3& v) { return List({v.x, v.y, v.z}); }
+std::string FieldCodec<Vector3>::Describe(const Vector3& v) {
+    return List({v.x, v.y, v.z});
+}
 
 void FieldCodec<Vector4>::Load(const DataNode& n, Vector4& out, LoadContext& ctx) {
     float v[4];
     if (Numbers(n, v, 4, ctx, "[x, y, z, w]")) out = {v[0], v[1], v[2], v[3]};
 }
-std::string FieldCodec<Vector4>::Describe(const Vector4& v) { return List({v.x, v.y, v.z, v.w}); }
+std::string FieldCodec<Vector4>::Describe(const Vector4& v) {
+    return List({v.x, v.y, v.z, v.w});
+}
 
 void FieldCodec<Quaternion>::Load(const DataNode& n, Quaternion& out, LoadContext& ctx) {
     float v[3];
-    if (Numbers(n, v, 3, ctx, "Euler angles [x, y, z] in degrees")) out = Quaternion::Euler(v[0], v[1], v[2]);
+    if (Numbers(n, v, 3, ctx, "Euler angles [x, y, z] in degrees"))
+        out = Quaternion::Euler(v[0], v[1], v[2]);
 }
 std::string FieldCodec<Quaternion>::Describe(const Quaternion& q) {
     Vector3 e = q.eulerAngles();
@@ -236,7 +266,9 @@ void FieldCodec<Rect>::Load(const DataNode& n, Rect& out, LoadContext& ctx) {
     float v[4];
     if (Numbers(n, v, 4, ctx, "[x, y, width, height]")) out = {v[0], v[1], v[2], v[3]};
 }
-std::string FieldCodec<Rect>::Describe(const Rect& r) { return List({r.x, r.y, r.width, r.height}); }
+std::string FieldCodec<Rect>::Describe(const Rect& r) {
+    return List({r.x, r.y, r.width, r.height});
+}
 
 void FieldCodec<Color>::Load(const DataNode& n, Color& out, LoadContext& ctx) {
     if (n.isString()) {
@@ -263,6 +295,8 @@ void FieldCodec<Color>::Load(const DataNode& n, Color& out, LoadContext& ctx) {
     }
     if (Numbers(n, v, 4, ctx, "[r, g, b] or [r, g, b, a]")) out = {v[0], v[1], v[2], v[3]};
 }
-std::string FieldCodec<Color>::Describe(const Color& c) { return List({c.r, c.g, c.b, c.a}); }
+std::string FieldCodec<Color>::Describe(const Color& c) {
+    return List({c.r, c.g, c.b, c.a});
+}
 
 }  // namespace isle

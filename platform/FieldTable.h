@@ -21,7 +21,7 @@ class Component;
 
 // A read-only view of one value of a scene file.
 class DataNode {
-public:
+  public:
     enum class Kind { Missing, Null, Bool, Number, String, Array, Object };
 
     DataNode() = default;
@@ -39,21 +39,21 @@ public:
     double asNumber() const;
     bool isInteger() const;  // a number without fraction
     std::string asString() const;
-    size_t size() const;                  // elements of an array, members of an object
-    DataNode at(size_t index) const;      // array element
+    size_t size() const;                        // elements of an array, members of an object
+    DataNode at(size_t index) const;            // array element
     DataNode find(std::string_view key) const;  // object member; missing() when absent
     std::vector<std::string> keys() const;      // object member names in file order
     std::string Dump() const;                   // the value as text, for messages
 
     static const char* KindName(Kind k);
 
-private:
+  private:
     const void* impl_ = nullptr;
 };
 
 // What loading needs from its caller: where errors go and how references resolve.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // Records an error about the current field; the first error is the one reported.
     virtual void Error(const std::string& message) = 0;
@@ -66,7 +66,7 @@ public:
 
 // Visits every reference inside a value, so copies of templates can rewire them.
 class RefVisitor {
-public:
+  public:
     virtual ~RefVisitor() = default;
     virtual void Visit(HandleId& id) = 0;
 };
@@ -76,10 +76,10 @@ template <class E>
 struct EnumNames {
     static constexpr std::array<std::string_view, 0> names{};
 };
-#define ISLE_ENUM_NAMES(E, ...)                                       \
-    template <>                                                       \
-    struct isle::EnumNames<E> {                                       \
-        static constexpr std::array names{__VA_ARGS__};               \
+#define ISLE_ENUM_NAMES(E, ...)                         \
+    template <>                                         \
+    struct isle::EnumNames<E> {                         \
+        static constexpr std::array names{__VA_ARGS__}; \
     }
 
 template <class T>
@@ -94,14 +94,15 @@ std::string_view SplitComponentIndex(std::string_view reference, int& index);
 }  // namespace detail
 
 template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> {
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
     static void Load(const DataNode& n, T& out, LoadContext& ctx) {
         double v;
         if (detail::LoadNumber(n, v, ctx, std::is_integral_v<T>)) out = static_cast<T>(v);
     }
     static void VisitRefs(T&, RefVisitor&) {}
-    static std::string Describe(const T& v) { return detail::DescribeNumber(static_cast<double>(v)); }
+    static std::string Describe(const T& v) {
+        return detail::DescribeNumber(static_cast<double>(v));
+    }
 };
 
 template <>
@@ -118,12 +119,12 @@ struct FieldCodec<std::string> {
     static std::string Describe(const std::string& v) { return '"' + v + '"'; }
 };
 
-#define ISLE_DECLARE_CODEC(T)                                \
-    template <>                                              \
-    struct FieldCodec<T> {                                   \
+#define ISLE_DECLARE_CODEC(T)                                          \
+    template <>                                                        \
+    struct FieldCodec<T> {                                             \
         static void Load(const DataNode& n, T& out, LoadContext& ctx); \
-        static void VisitRefs(T&, RefVisitor&) {}            \
-        static std::string Describe(const T& v);             \
+        static void VisitRefs(T&, RefVisitor&) {}                      \
+        static std::string Describe(const T& v);                       \
     }
 ISLE_DECLARE_CODEC(Vector2);
 ISLE_DECLARE_CODEC(Vector3);
@@ -133,7 +134,7 @@ ISLE_DECLARE_CODEC(Color);       // [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggb
 ISLE_DECLARE_CODEC(Rect);
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static void Load(const DataNode& n, E& out, LoadContext& ctx) {
         if (n.isString()) {
@@ -176,7 +177,8 @@ struct FieldCodec<std::vector<T>> {
         if (!ctx.failed()) out = std::move(values);
     }
     static void VisitRefs(std::vector<T>& v, RefVisitor& vis) {
-        for (auto& e : v) FieldCodec<T>::VisitRefs(e, vis);
+        for (auto& e : v)
+            FieldCodec<T>::VisitRefs(e, vis);
     }
     static std::string Describe(const std::vector<T>& v) {
         std::string s = "[";
@@ -202,7 +204,7 @@ struct FieldCodec<Ref<T>> {
 
 // Plain value records (a station milestone, say) described once with ISLE_RECORD.
 class RecordFieldBase {
-public:
+  public:
     virtual ~RecordFieldBase() = default;
     std::string name;
     virtual void Load(const DataNode& n, void* record, LoadContext& ctx) const = 0;
@@ -212,7 +214,7 @@ public:
 
 template <class R, class M>
 class RecordField final : public RecordFieldBase {
-public:
+  public:
     explicit RecordField(M R::*member) : member_(member) {}
     void Load(const DataNode& n, void* r, LoadContext& ctx) const override {
         FieldCodec<M>::Load(n, static_cast<R*>(r)->*member_, ctx);
@@ -224,13 +226,13 @@ public:
         return FieldCodec<M>::Describe(static_cast<const R*>(r)->*member_);
     }
 
-private:
+  private:
     M R::*member_;
 };
 
 template <class R>
 class RecordBuilder {
-public:
+  public:
     template <class M>
     RecordBuilder& Field(std::string name, M R::*member) {
         auto f = std::make_unique<RecordField<R, M>>(member);
@@ -253,7 +255,9 @@ std::string DescribeRecord(const void* record,
 }  // namespace detail
 
 template <class R>
-    requires requires { RecordDescription<R>::fields(); }
+requires requires {
+    RecordDescription<R>::fields();
+}
 struct FieldCodec<R> {
     static void Load(const DataNode& n, R& out, LoadContext& ctx) {
         R value = out;
@@ -261,7 +265,8 @@ struct FieldCodec<R> {
         if (!ctx.failed()) out = std::move(value);
     }
     static void VisitRefs(R& r, RefVisitor& vis) {
-        for (const auto& f : RecordDescription<R>::fields()) f->VisitRefs(&r, vis);
+        for (const auto& f : RecordDescription<R>::fields())
+            f->VisitRefs(&r, vis);
     }
     static std::string Describe(const R& r) {
         return detail::DescribeRecord(&r, RecordDescription<R>::fields());
@@ -269,19 +274,19 @@ struct FieldCodec<R> {
 };
 
 // Describes a value record in one place: ISLE_RECORD(Star) { r.Field("count", &Star::count); }
-#define ISLE_RECORD(R)                                                                  \
-    template <>                                                                         \
-    struct isle::RecordDescription<R> {                                                 \
-        static void Describe(::isle::RecordBuilder<R>& r);                              \
-        static const std::vector<std::unique_ptr<::isle::RecordFieldBase>>& fields() {  \
-            static ::isle::RecordBuilder<R> b = [] {                                    \
-                ::isle::RecordBuilder<R> rb;                                            \
-                Describe(rb);                                                           \
-                return rb;                                                              \
-            }();                                                                        \
-            return b.fields;                                                            \
-        }                                                                               \
-    };                                                                                  \
+#define ISLE_RECORD(R)                                                                 \
+    template <>                                                                        \
+    struct isle::RecordDescription<R> {                                                \
+        static void Describe(::isle::RecordBuilder<R>& r);                             \
+        static const std::vector<std::unique_ptr<::isle::RecordFieldBase>>& fields() { \
+            static ::isle::RecordBuilder<R> b = [] {                                   \
+                ::isle::RecordBuilder<R> rb;                                           \
+                Describe(rb);                                                          \
+                return rb;                                                             \
+            }();                                                                       \
+            return b.fields;                                                           \
+        }                                                                              \
+    };                                                                                 \
     void isle::RecordDescription<R>::Describe(::isle::RecordBuilder<R>& r)
 
 }  // namespace isle

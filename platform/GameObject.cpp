@@ -36,7 +36,8 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -87,8 +88,12 @@ void Transform::SetSiblingIndex(int index) {
     kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(at), std::move(me));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
@@ -107,7 +112,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> me;
     if (parent_) {
         auto& kids = parent_->children_;
-        auto it = std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == &owner_; });
+        auto it =
+            std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == &owner_; });
         assert(it != kids.end());
         me = std::move(*it);
         kids.erase(it);
@@ -125,7 +131,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             GameObject* o = stack.back();
             stack.pop_back();
             o->scene_ = scene;
-            for (auto& c : o->transform_.children_) stack.push_back(c.get());
+            for (auto& c : o->transform_.children_)
+                stack.push_back(c.get());
         }
     } else {
         Scene* s = owner_.scene();
@@ -142,7 +149,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     // Activity follows the new parent.
     if (auto* e = Engine::currentOrNull()) {
-        bool parentActive = parent_ ? parent_->owner_.activeInHierarchy() : owner_.scene() != nullptr;
+        bool parentActive =
+            parent_ ? parent_->owner_.activeInHierarchy() : owner_.scene() != nullptr;
         bool want = parentActive && owner_.activeSelf();
         if (want != owner_.activeInHierarchy()) {
             bool self = owner_.activeSelf_;
@@ -167,17 +175,20 @@ void Transform::SetPosition(Vector3 world) {
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation * q;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        q = t->localRotation * q;
     return q;
 }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation = parent_ ? (Quaternion::Inverse(parent_->rotation()) * world).normalized() : world;
+    localRotation =
+        parent_ ? (Quaternion::Inverse(parent_->rotation()) * world).normalized() : world;
 }
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale);
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s = Vector3::Scale(s, t->localScale);
     return s;
 }
 

@@ -18,7 +18,7 @@ class Scene;
 
 // Position, rotation and scale relative to the parent. World values are derived on demand.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vector3 localPosition;
@@ -67,7 +67,7 @@ public:
     void Rotate(Vector3 eulerDeg, bool worldSpace = false);
     void LookAt(Vector3 worldTarget, Vector3 up = Vector3::up());
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
@@ -77,7 +77,7 @@ private:
 };
 
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -117,7 +117,7 @@ public:
     // Adds an already-made component (the scene loader and template copies use this).
     Component& AttachComponent(std::unique_ptr<Component> component);
 
-private:
+  private:
     friend class Transform;
     friend class Scene;
     friend class Engine;
@@ -175,9 +175,11 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (T* t : GetComponents<T>())
+        out.push_back(t);
     for (const auto& child : transform_.children_)
-        for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : child->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 

@@ -43,7 +43,8 @@ void HandleTable::Remove(HandleId id) {
 
 size_t HandleTable::LiveCount() {
     size_t n = 0;
-    for (const Slot& slot : slots()) n += slot.target != nullptr;
+    for (const Slot& slot : slots())
+        n += slot.target != nullptr;
     return n;
 }
 

@@ -21,7 +21,7 @@ class Object;
 
 // The process-wide table behind every handle. Touched from the frame loop's thread only.
 class HandleTable {
-public:
+  public:
     static HandleId Add(Object* target);
     static void Remove(HandleId id);
     static Object* Resolve(HandleId id) {
@@ -32,7 +32,7 @@ public:
     }
     static size_t LiveCount();
 
-private:
+  private:
     struct Slot {
         Object* target = nullptr;
         uint32_t generation = 0;
@@ -43,7 +43,7 @@ private:
 
 // Base of everything a handle can name (scene objects and components).
 class Object {
-public:
+  public:
     Object() : handle_(HandleTable::Add(this)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -51,21 +51,22 @@ public:
 
     HandleId handle() const { return handle_; }
 
-private:
+  private:
     HandleId handle_;
 };
 
 // A reference that reads as none once its target is destroyed. T derives from Object.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT: lets `ref = nullptr` read naturally
-    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->handle() : HandleId{}) {}  // NOLINT
-    Ref(T& target) : id_(static_cast<const Object&>(target).handle()) {}  // NOLINT
+    Ref(T* target)
+        : id_(target ? static_cast<const Object*>(target)->handle() : HandleId{}) {}  // NOLINT
+    Ref(T& target) : id_(static_cast<const Object&>(target).handle()) {}              // NOLINT
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT: upcast
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+        : Ref(other.get()) {}  // NOLINT: upcast
 
     T* get() const { return static_cast<T*>(HandleTable::Resolve(id_)); }
     T* operator->() const { return get(); }
@@ -78,7 +79,7 @@ public:
     HandleId id() const { return id_; }
     HandleId& rawId() { return id_; }  // for the scene loader and template copies
 
-private:
+  private:
     HandleId id_;
 };
 

@@ -12,12 +12,67 @@ namespace isle {
 
 enum class KeyCode : uint16_t {
     None = 0,
-    Space, Return, Escape, Backspace, Tab,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    LeftShift, RightShift, LeftControl, RightControl,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
     Count
 };
 
@@ -25,7 +80,7 @@ enum class KeyCode : uint16_t {
 KeyCode KeyCodeFromName(std::string_view name);
 
 class InputState {
-public:
+  public:
     // Feeding, before a frame.
     void SetPointerPosition(Vector2 screen) { pointer_ = screen; }
     void PointerDown(Vector2 screen);
@@ -46,7 +101,7 @@ public:
     // After a frame: the this-frame flags are cleared.
     void EndFrame();
 
-private:
+  private:
     static constexpr uint8_t kHeld = 1, kDown = 2, kUp = 4;
     Vector2 pointer_;
     bool held_ = false, down_ = false, up_ = false;

@@ -25,8 +25,12 @@ void Write(LogLevel level, std::string_view line) {
 }
 }  // namespace
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Log::Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 Log::Sink Log::SetSink(Sink s) {
     std::lock_guard lock(sinkMutex());
@@ -36,11 +40,14 @@ Log::Sink Log::SetSink(Sink s) {
 }
 
 LogCapture::LogCapture() {
-    previous_ = Log::SetSink(
-        [this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+    previous_ = Log::SetSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous_));
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
     for (const Line& l : lines_)

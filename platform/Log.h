@@ -11,7 +11,7 @@ namespace isle {
 enum class LogLevel { Info, Error };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view line);
     static void Error(std::string_view line);
 
@@ -22,7 +22,7 @@ public:
 
 // Captures every line while alive; the previous sink is restored on destruction.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -35,7 +35,7 @@ public:
     const std::vector<Line>& lines() const { return lines_; }
     bool Contains(std::string_view fragment) const;
 
-private:
+  private:
     std::vector<Line> lines_;
     Log::Sink previous_;
 };

@@ -23,7 +23,8 @@ Routine NavPatrol::PatrolCoro() {
         agent->SetDestination(target->transform().position());
         // Arrived, as agents define it; a removed agent ends the walk.
         co_await Until([agent] {
-            return !agent || (!agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance);
+            return !agent ||
+                   (!agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance);
         });
         if (!agent) co_return;
         ++laps;

@@ -11,14 +11,14 @@ namespace isle {
 class NavMeshAgent;
 
 class NavPatrol : public Component {
-public:
+  public:
     std::vector<Ref<GameObject>> waypoints;  // visited in order, then from the first again
     float pauseSeconds = 0.5f;               // scaled seconds spent at each waypoint
     int laps = 0;                            // waypoints reached so far
 
     void Start() override;
 
-private:
+  private:
     Routine PatrolCoro();
 };
 

@@ -35,7 +35,7 @@ struct RoutineHandle {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         Routine get_return_object() {
             return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
@@ -86,7 +86,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     void reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -128,9 +128,15 @@ inline WaitAwaiter RealSeconds(float s) {
     detail::CheckDuration(s);
     return {WaitKind::RealTime, detail::RealNow() + s};
 }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame}; }
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame}; }
-inline WaitAwaiter NextPhysicsStep() { return {WaitKind::PhysicsStep}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame};
+}
+inline WaitAwaiter NextPhysicsStep() {
+    return {WaitKind::PhysicsStep};
+}
 
 template <class Pred>
 struct UntilAwaiter {
@@ -140,7 +146,9 @@ struct UntilAwaiter {
     void await_suspend(std::coroutine_handle<P> h) {
         detail::SuspendOn(
             h.promise().slot, h, WaitKind::Until, 0,
-            [](void* self) -> bool { return static_cast<bool>(static_cast<UntilAwaiter*>(self)->pred()); },
+            [](void* self) -> bool {
+                return static_cast<bool>(static_cast<UntilAwaiter*>(self)->pred());
+            },
             this);
     }
     void await_resume() const noexcept {}

@@ -18,8 +18,12 @@ void SuspendOn(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, doubl
                bool (*pred)(void*), void* predContext) {
     Engine::current().routines().Suspend(slot, leaf, kind, until, pred, predContext);
 }
-double ScaledNow() { return Engine::current().time().time; }
-double RealNow() { return Engine::current().time().unscaledTime; }
+double ScaledNow() {
+    return Engine::current().time().time;
+}
+double RealNow() {
+    return Engine::current().time().unscaledTime;
+}
 void CheckDuration(float seconds) {
     assert(!std::isnan(seconds) && seconds >= 0 && "a wait needs a duration >= 0");
     (void)seconds;
@@ -117,9 +121,15 @@ void RoutineScheduler::Suspend(uint32_t slot, std::coroutine_handle<> leaf, Wait
     uint64_t madeAt = kind == WaitKind::PhysicsStep ? physicsStep_ : frame_;
     Wait w{slot, s.generation, leaf, kind, madeAt, until, pred, predContext};
     switch (kind) {
-        case WaitKind::EndOfFrame: endWaits_.push_back(w); break;
-        case WaitKind::PhysicsStep: physicsWaits_.push_back(w); break;
-        default: frameWaits_.push_back(w); break;
+        case WaitKind::EndOfFrame:
+            endWaits_.push_back(w);
+            break;
+        case WaitKind::PhysicsStep:
+            physicsWaits_.push_back(w);
+            break;
+        default:
+            frameWaits_.push_back(w);
+            break;
     }
 }
 
@@ -148,11 +158,16 @@ void RoutineScheduler::ResumeFrame(double scaledNow, double realNow) {
     Drain(frameWaits_, [&](const Wait& w) {
         if (w.madeAt >= frame_) return false;  // made during this frame: not before the next
         switch (w.kind) {
-            case WaitKind::NextFrame: return true;
-            case WaitKind::ScaledTime: return scaledNow >= w.until;
-            case WaitKind::RealTime: return realNow >= w.until;
-            case WaitKind::Until: return w.pred(w.predContext);
-            default: return true;
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::ScaledTime:
+                return scaledNow >= w.until;
+            case WaitKind::RealTime:
+                return realNow >= w.until;
+            case WaitKind::Until:
+                return w.pred(w.predContext);
+            default:
+                return true;
         }
     });
 }

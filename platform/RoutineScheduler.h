@@ -14,7 +14,7 @@ namespace isle {
 class Component;
 
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -39,7 +39,7 @@ public:
     void ResumeEndOfFrame();
     void ResumePhysicsStep();
 
-private:
+  private:
     struct Slot {
         Routine::Handle root;
         HandleId owner;

@@ -19,7 +19,8 @@ GameObject& Scene::AddRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject& object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &object; });
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &object; });
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
     roots_.erase(it);
@@ -35,13 +36,15 @@ GameObject& Scene::AddTemplate(std::unique_ptr<GameObject> object) {
 
 void Scene::MarkTemplateTrees() {
     std::vector<GameObject*> stack;
-    for (auto& t : templates_) stack.push_back(t.get());
+    for (auto& t : templates_)
+        stack.push_back(t.get());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->isTemplate_ = true;
         o->scene_ = this;
-        for (auto& c : o->transform_.children_) stack.push_back(c.get());
+        for (auto& c : o->transform_.children_)
+            stack.push_back(c.get());
     }
 }
 
@@ -63,13 +66,17 @@ GameObject* Scene::FindPath(std::string_view path) const {
     return FindIn(templates_, path);
 }
 
-GameObject* Scene::FindTemplate(std::string_view name) const { return FindIn(templates_, name); }
+GameObject* Scene::FindTemplate(std::string_view name) const {
+    return FindIn(templates_, name);
+}
 
 GameObject* Scene::FindById(std::string_view id) const {
     auto it = ids_.find(id);
     return it == ids_.end() ? nullptr : it->second.get();
 }
 
-void Scene::SetId(std::string id, GameObject& object) { ids_[std::move(id)] = Ref<GameObject>(object); }
+void Scene::SetId(std::string id, GameObject& object) {
+    ids_[std::move(id)] = Ref<GameObject>(object);
+}
 
 }  // namespace isle

@@ -14,7 +14,7 @@
 namespace isle {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name = "Untitled", int buildIndex = -1)
         : name(std::move(name)), buildIndex(buildIndex) {}
     ~Scene();
@@ -41,7 +41,7 @@ public:
     GameObject* FindById(std::string_view id) const;
     void SetId(std::string id, GameObject& object);
 
-private:
+  private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::map<std::string, Ref<GameObject>, std::less<>> ids_;

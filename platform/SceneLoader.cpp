@@ -21,7 +21,9 @@ struct SceneDocument::Impl {
 };
 
 SceneDocument::~SceneDocument() = default;
-const std::string& SceneDocument::fileName() const { return impl->fileName; }
+const std::string& SceneDocument::fileName() const {
+    return impl->fileName;
+}
 std::string SceneDocument::sceneName() const {
     auto it = impl->root.find("name");
     if (it != impl->root.end() && it->is_string()) return it->get<std::string>();
@@ -73,14 +75,17 @@ std::unique_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::
         }
         for (const json& name : *inc) {
             if (!name.is_string()) {
-                if (error) *error = fileName + ": \"include\": expected a file name, got " + name.dump();
+                if (error)
+                    *error = fileName + ": \"include\": expected a file name, got " + name.dump();
                 return nullptr;
             }
             std::string rel = name.get<std::string>();
             std::filesystem::path p(rel);
             // Includes stay inside the scene folder.
             if (p.is_absolute() || rel.find("..") != std::string::npos) {
-                if (error) *error = fileName + ": \"include\": \"" + rel + "\" must be a path inside the scene folder";
+                if (error)
+                    *error = fileName + ": \"include\": \"" + rel +
+                             "\" must be a path inside the scene folder";
                 return nullptr;
             }
             std::string text2;
@@ -103,7 +108,7 @@ std::unique_ptr<SceneDocument> SceneDocument::ParseFile(const std::filesystem::p
 namespace {
 
 class Builder final : public LoadContext {
-public:
+  public:
     Builder(Scene& scene, std::string* error) : scene_(scene), error_(error) {}
 
     void Error(const std::string& message) override {
@@ -131,7 +136,8 @@ public:
 
     // Pass 1: objects and components. Pass 2 (fields) runs once every object exists, so
     // references may point forwards.
-    bool BuildObject(const json& spec, Transform* parent, bool isTemplate, const std::string& parentPath) {
+    bool BuildObject(const json& spec, Transform* parent, bool isTemplate,
+                     const std::string& parentPath) {
         component_.clear();
         field_.clear();
         valuePath.clear();
@@ -141,13 +147,15 @@ public:
             return false;
         }
         auto nameIt = spec.find("name");
-        std::string name = nameIt != spec.end() && nameIt->is_string() ? nameIt->get<std::string>() : "";
+        std::string name =
+            nameIt != spec.end() && nameIt->is_string() ? nameIt->get<std::string>() : "";
         objectPath_ = parentPath.empty() ? name : parentPath + "/" + name;
         if (name.empty()) {
             Error("every object needs a \"name\" string");
             return false;
         }
-        if (name.find('/') != std::string::npos || name.find('@') != std::string::npos || name[0] == '#') {
+        if (name.find('/') != std::string::npos || name.find('@') != std::string::npos ||
+            name[0] == '#') {
             Error("an object name may not hold '/' or '@' or start with '#'");
             return false;
         }
@@ -159,7 +167,8 @@ public:
             field_ = key;
             if (key == "name" || key == "components" || key == "children") continue;
             if (key == "id") {
-                if (!v.is_string() || v.get<std::string>().empty()) return Fail("expected a non-empty string");
+                if (!v.is_string() || v.get<std::string>().empty())
+                    return Fail("expected a non-empty string");
                 if (scene_.FindById(v.get<std::string>())) return Fail("the id is used twice");
                 scene_.SetId(v.get<std::string>(), o);
             } else if (key == "tag") {
@@ -196,9 +205,11 @@ public:
             }
             for (const json& c : *comps) {
                 component_.clear();
-                if (!c.is_object()) return Fail("expected a component description {\"$type\": ...}");
+                if (!c.is_object())
+                    return Fail("expected a component description {\"$type\": ...}");
                 auto t = c.find("$type");
-                if (t == c.end() || !t->is_string()) return Fail("a component needs a \"$type\" string");
+                if (t == c.end() || !t->is_string())
+                    return Fail("a component needs a \"$type\" string");
                 component_ = t->get<std::string>();
                 const ClassInfo* info = ClassRegistry::Find(component_);
                 if (!info) return Fail("unknown component class");
@@ -266,7 +277,7 @@ public:
 
     std::string file_;
 
-private:
+  private:
     bool Fail(const std::string& message) {
         Error(message);
         return false;
@@ -314,7 +325,8 @@ bool SceneLoader::Build(const SceneDocument& doc, Scene& scene, std::string* err
         b.file_ = file;
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "templates") {
-                b.Error("unknown top-level key \"" + it.key() + "\" (an included file holds \"templates\")");
+                b.Error("unknown top-level key \"" + it.key() +
+                        "\" (an included file holds \"templates\")");
                 return false;
             }
         if (!b.BuildList(j, "templates", true)) return false;

@@ -7,8 +7,8 @@
 //     "objects": [ <object> ... ], "templates": [ <object> ... ] }
 //   <object> = { "name": "Board", "id": "board", "tag": "Untagged", "layer": 0, "active": true,
 //                "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z] or s,
-//                "components": [ { "$type": "CustomerManager", "$enabled": true, <field>: <value> } ],
-//                "children": [ <object> ... ] }
+//                "components": [ { "$type": "CustomerManager", "$enabled": true, <field>: <value> }
+//                ], "children": [ <object> ... ] }
 // References are "#id" or a path from a root ("Managers/Board"), with "@N" picking the Nth
 // component of the wanted type on that object.
 
@@ -22,7 +22,7 @@ namespace isle {
 class Scene;
 
 class SceneDocument {
-public:
+  public:
     ~SceneDocument();
     // Parses text (and the files it includes, relative to includeDir). nullptr on error.
     static std::unique_ptr<SceneDocument> Parse(std::string_view text, std::string fileName,
@@ -38,7 +38,7 @@ public:
 };
 
 class SceneLoader {
-public:
+  public:
     // Creates every object of the document in `scene`, none of them awake yet (the caller
     // activates them). On error `scene` may hold a partial build and must be discarded.
     static bool Build(const SceneDocument& doc, Scene& scene, std::string* error);

@@ -22,11 +22,14 @@ SceneManager::~SceneManager() {
     if (async_ && async_->worker.joinable()) async_->worker.join();
     // Every object gets its disable and destroy calls before anything is freed.
     for (Scene* s : {active_.get(), persistent_.get()}) {
-        while (!s->roots().empty()) engine_.DestroyImmediate(*s->roots().back());
+        while (!s->roots().empty())
+            engine_.DestroyImmediate(*s->roots().back());
     }
 }
 
-std::vector<Scene*> SceneManager::loaded() { return {active_.get(), persistent_.get()}; }
+std::vector<Scene*> SceneManager::loaded() {
+    return {active_.get(), persistent_.get()};
+}
 
 bool SceneManager::LoadBuildList(std::string* error) {
     std::filesystem::path file = sceneDir_ / "build.json";
@@ -40,7 +43,8 @@ bool SceneManager::LoadBuildList(std::string* error) {
             if (!j.is_array()) throw std::runtime_error("expected an array of scene names");
             std::vector<std::string> names;
             for (const auto& n : j) {
-                if (!n.is_string()) throw std::runtime_error("expected scene names, got " + n.dump());
+                if (!n.is_string())
+                    throw std::runtime_error("expected scene names, got " + n.dump());
                 names.push_back(n.get<std::string>());
             }
             build_ = std::move(names);
@@ -163,7 +167,8 @@ bool SceneManager::LoadSceneNow(std::string_view nameOrPath, std::string* error)
     return true;
 }
 
-bool SceneManager::LoadSceneFromText(std::string_view text, std::string_view fileName, std::string* error) {
+bool SceneManager::LoadSceneFromText(std::string_view text, std::string_view fileName,
+                                     std::string* error) {
     std::string message;
     auto doc = SceneDocument::Parse(text, std::string(fileName), sceneDir_, &message);
     if (!doc || !BuildAndActivate(*doc, &message)) {
@@ -188,13 +193,16 @@ bool SceneManager::Activate(std::unique_ptr<Scene> scene) {
     // The old scene goes first, with its disable and destroy calls.
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(scene);
-    while (!old->roots().empty()) engine_.DestroyImmediate(*old->roots().back());
+    while (!old->roots().empty())
+        engine_.DestroyImmediate(*old->roots().back());
     old.reset();
     // The walkable ground exists before any agent wakes.
     engine_.navigation().BuildFromScene(*active_);
     std::vector<GameObject*> roots;
-    for (auto& r : active_->roots()) roots.push_back(r.get());
-    for (GameObject* r : roots) engine_.ActivateTree(*r);
+    for (auto& r : active_->roots())
+        roots.push_back(r.get());
+    for (GameObject* r : roots)
+        engine_.ActivateTree(*r);
     return true;
 }
 

@@ -21,7 +21,7 @@ class SceneDocument;
 // A background load. The scene activates on the first frame after loading finished and
 // allowSceneActivation is true; until then progress holds at 0.9.
 class AsyncOperation {
-public:
+  public:
     std::atomic<float> progress{0};
     std::atomic<bool> isDone{false};
     bool allowSceneActivation = true;
@@ -29,7 +29,7 @@ public:
 };
 
 class SceneManager {
-public:
+  public:
     SceneManager(Engine& engine, std::filesystem::path sceneDir);
     ~SceneManager();
 
@@ -70,7 +70,7 @@ public:
 
     std::filesystem::path PathOf(std::string_view nameOrPath) const;
 
-private:
+  private:
     struct Pending;
     bool Activate(std::unique_ptr<Scene> scene);
     bool BuildAndActivate(const SceneDocument& doc, std::string* error);

@@ -7,18 +7,18 @@
 namespace isle {
 
 class TimeState {
-public:
-    float deltaTime = 0;          // scaled seconds of the last frame
-    float unscaledDeltaTime = 0;  // real seconds of the last frame
-    double time = 0;              // scaled seconds since start
-    double unscaledTime = 0;      // real seconds since start
-    float fixedDeltaTime = 0.02f;  // physics step, seconds of scaled time
+  public:
+    float deltaTime = 0;                   // scaled seconds of the last frame
+    float unscaledDeltaTime = 0;           // real seconds of the last frame
+    double time = 0;                       // scaled seconds since start
+    double unscaledTime = 0;               // real seconds since start
+    float fixedDeltaTime = 0.02f;          // physics step, seconds of scaled time
     float maximumDeltaTime = 1.0f / 3.0f;  // longer frames are cut to this
-    float timeScale = 1;           // >= 0
-    int targetFrameRate = -1;      // -1: the platform's default
+    float timeScale = 1;                   // >= 0
+    int targetFrameRate = -1;              // -1: the platform's default
     uint64_t frameCount = 0;
-    double fixedTime = 0;       // scaled time of the last physics step
-    bool inFixedStep = false;   // deltaTime reads the fixed step inside FixedUpdate
+    double fixedTime = 0;      // scaled time of the last physics step
+    bool inFixedStep = false;  // deltaTime reads the fixed step inside FixedUpdate
 
     void BeginFrame(float realSeconds);
 };

@@ -27,13 +27,16 @@ Outcome RunIsle(const std::string& args, bool stdoutOnly = false) {
     if (!p) return r;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
-std::string Fixture(const char* name) { return std::string(ISLE_SOURCE_DIR) + "/tests/fixtures/" + name; }
+std::string Fixture(const char* name) {
+    return std::string(ISLE_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
 
 TEST(Cli, BadInputGetsAClearMessageAndANonZeroExit) {
     struct Case {
@@ -68,14 +71,17 @@ TEST(Cli, CheckerNamesTheBrokenFileObjectAndField) {
     Outcome r = RunIsle("--check " + dir.string());
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("ok    " + (dir / "good.json").string()), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("object \"Cam\", component Camera, field \"orthographicSize\": expected a number"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(
+            "object \"Cam\", component Camera, field \"orthographicSize\": expected a number"),
+        std::string::npos)
         << r.out;
     fs::remove_all(dir);
 }
 
 TEST(Cli, HeadlessRunsTheFixtureSceneAndRepeatsItselfExactly) {
-    std::string args = "--headless --scene " + Fixture("engine_demo.json") + " --seconds 10 --seed 7 --data-dir " +
+    std::string args = "--headless --scene " + Fixture("engine_demo.json") +
+                       " --seconds 10 --seed 7 --data-dir " +
                        (std::filesystem::temp_directory_path() / "isle_cli_demo").string();
     Outcome a = RunIsle(args, true);
     Outcome b = RunIsle(args, true);

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> journal;
 
 class Recorder : public Component {
-public:
+  public:
     std::string tag = "r";
     void Awake() override { journal.push_back(tag + ".Awake"); }
     void OnEnable() override { journal.push_back(tag + ".OnEnable"); }
@@ -27,7 +27,7 @@ public:
 class Idle : public Component {};
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal.clear(); }
     Engine engine;
 };
@@ -39,7 +39,8 @@ TEST_F(LifecycleTest, CallsRunInTheDocumentedOrder) {
     journal.clear();
     engine.time().fixedDeltaTime = 1.0f / 60.0f;
     engine.Step(1.0f / 60.0f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
     journal.clear();
     engine.Destroy(o);
     EXPECT_TRUE(journal.empty()) << "destruction waits for the end of the frame";
@@ -67,12 +68,14 @@ TEST_F(LifecycleTest, InactiveObjectWakesWhenActivated) {
     EXPECT_TRUE(journal.empty()) << "Start waits until the component is enabled";
     r.SetEnabled(true);
     engine.Step(0.016f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ComponentsWithoutFrameWorkAreNeverVisited) {
     GameObject& o = engine.CreateObject("o");
-    for (int i = 0; i < 10; ++i) o.AddComponent<Idle>();
+    for (int i = 0; i < 10; ++i)
+        o.AddComponent<Idle>();
     o.AddComponent<Recorder>();
     EXPECT_EQ(engine.updateListSize(), 1u);
 }

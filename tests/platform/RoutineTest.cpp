@@ -11,7 +11,7 @@ namespace {
 class Host : public Component {};
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     GameObject& object = engine.CreateObject("host");
     Host& host = object.AddComponent<Host>();
@@ -34,7 +34,8 @@ TEST_F(RoutineTest, AwaitingAnotherRoutineRunsItToItsEnd) {
     host.StartCoroutine(Outer(log));
     EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
     engine.Step(1.0f / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
     EXPECT_EQ(engine.routines().RunningCount(), 0u);
 }
 

@@ -14,7 +14,7 @@ struct Milestone {
 };
 
 class Holder : public Component {
-public:
+  public:
     int count = 3;
     float speed = 2;
     std::string label = "x";
@@ -68,7 +68,7 @@ constexpr const char* kScene = R"({
 })";
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
 };
 
@@ -110,18 +110,22 @@ TEST_F(SceneTest, BrokenFilesAreRefusedWithFileObjectAndField) {
     };
     const Case cases[] = {
         {R"({"objects": [{"name": "A", "components": [{"$type": "Holder", "count": "many"}]}]})",
-         "broken.json: object \"A\", component Holder, field \"count\": expected an integer, got a string"},
+         "broken.json: object \"A\", component Holder, field \"count\": expected an integer, got a "
+         "string"},
         {R"({"objects": [{"name": "A", "components": [{"$type": "Holder", "cuont": 1}]}]})",
          "field \"cuont\": unknown field"},
-        {R"({"objects": [{"name": "A", "components": [{"$type": "Nope"}]}]})", "component Nope: unknown component class"},
+        {R"({"objects": [{"name": "A", "components": [{"$type": "Nope"}]}]})",
+         "component Nope: unknown component class"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"$type": "Holder", "peer": "A/C"}]}]}]})",
          "object \"A/B\", component Holder, field \"peer\": reference \"A/C\" names no object"},
         {R"({"objects": [{"name": "A", "components": [{"$type": "Holder", "milestones": [{"level": 1.5}]}]}]})",
          "field \"milestones[0].level\": expected an integer"},
-        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "field \"position\": expected [x, y, z]"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "field \"position\": expected [x, y, z]"},
         {R"({"objects": [{"name": "A"}, )", "broken.json: not valid JSON"},
         {R"({"objects": [{"id": "x"}]})", "every object needs a \"name\""},
-        {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "the id is used twice"},
+        {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
+         "the id is used twice"},
         {R"({"include": ["../../etc/passwd"]})", "must be a path inside the scene folder"},
     };
     ASSERT_TRUE(engine.scenes().LoadSceneFromText(kScene, "fixture.json"));

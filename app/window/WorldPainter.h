@@ -1,0 +1,85 @@
+#pragma once
+// Draws the world's renderers (RenderRegistry) through the main camera with the painter's
+// algorithm: SDL_Renderer has no depth buffer, so the order decides what covers what.
+//
+//   1. Things that lie flat (ground, water, piers, decals, rings on the floor: meshes much wider
+//      than tall, discs, rings, and sprites or quads whose face points up) are drawn first:
+//      solid meshes from the lowest top to the highest, then flat sprites and see-through meshes
+//      by sorting layer, sorting order and height. So a pier lies over the water and a shadow
+//      over the pier whatever their centres' depths.
+//   2. Everything that stands (sprites, boxes, cylinders, world text, particles) in the
+//      registry's order: sorting layer, sorting order, then further first, sorting groups
+//      kept together.
+//
+// Sprites that stand face the camera (billboards): their size follows the object's scale, a
+// negative x scale (or a turn past 90 degrees) mirrors them, a turn about the view axis rolls
+// them. With drawMode Simple the art keeps its proportions, as large as fits in `size`; Sliced
+// and Tiled fill `size` (nine-slice borders from the SVG, tiles at 100 SVG units per world
+// unit). Material properties the drawer knows:
+//   "_Arc2"          only the arc from 12 o'clock clockwise over 360 − _Arc2 degrees is drawn
+//                    (360: nothing, 0: the whole ring), the progress circle's sweep;
+//   "_EnableBending" above 0.5 sways the sprite's top by "_BendAmount" (0..1) at "_BendSpeed".
+// Meshes are flat-shaded by a light from above; a material naming a sprite textures the top.
+
+#include <vector>
+
+#include "app/window/ArtLibrary.h"
+#include "app/window/ViewProjector.h"
+#include "platform/Math.h"
+
+namespace isle {
+
+class GeometryBatch;
+class MeshRenderer;
+class ParticleSystem;
+class RenderRegistry;
+class Renderer;
+class SpriteRenderer;
+class TextMesh;
+class TextPainter;
+
+class WorldPainter {
+  public:
+    WorldPainter(ArtLibrary& art, TextPainter& text) : art_(art), text_(text) {}
+
+    // Draws every listed renderer; `seconds` drives the material animations (bending).
+    void Draw(GeometryBatch& batch, const RenderRegistry& registry, const ViewProjector& view,
+              double seconds);
+    // Renderers drawn and left out (off screen) by the last Draw.
+    int drawnCount() const { return drawn_; }
+    int culledCount() const { return culled_; }
+
+    // An object's local axes in the world, scale included: world = origin + x·lx + y·ly + z·lz.
+    struct Basis {
+        Vector3 origin, x, y, z;
+        Vector3 At(Vector3 l) const { return origin + x * l.x + y * l.y + z * l.z; }
+    };
+
+  private:
+    struct Item {
+        Renderer* renderer;
+        Basis basis;
+        float top;    // highest world y of the bounds
+        float depth;  // of the bounds' centre
+        int layer, order;
+        int solid;  // flat pass: 0 solid meshes first, 1 the rest
+        size_t sequence;
+    };
+
+    bool Culled(const Renderer& r, const ViewProjector& view) const;
+    void DrawSprite(GeometryBatch& batch, const SpriteRenderer& s, const Basis& b,
+                    const ViewProjector& view, double seconds, bool flat);
+    void DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const Basis& b,
+                  const ViewProjector& view);
+    void DrawText(GeometryBatch& batch, const TextMesh& t, const Basis& b,
+                  const ViewProjector& view);
+    void DrawParticles(GeometryBatch& batch, const ParticleSystem& p, const ViewProjector& view);
+
+    ArtLibrary& art_;
+    TextPainter& text_;
+    std::vector<Renderer*> sorted_;
+    std::vector<Item> flat_, standing_;
+    int drawn_ = 0, culled_ = 0;
+};
+
+}  // namespace isle
