@@ -1,0 +1,45 @@
+#pragma once
+// One picture of the running game: the camera's background, the world, then the user interface,
+// at the renderer's output size. Reads the engine after Engine::Step; changes nothing in it.
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "app/window/ArtLibrary.h"
+#include "app/window/GeometryBatch.h"
+#include "app/window/TextPainter.h"
+#include "app/window/UiPainter.h"
+#include "app/window/WorldPainter.h"
+
+namespace isle {
+
+class Engine;
+
+class FramePainter {
+  public:
+    FramePainter(SDL_Renderer* renderer, std::filesystem::path spriteDir);
+
+    void Draw(Engine& engine);
+
+    struct Stats {
+        int world = 0;   // renderers drawn
+        int culled = 0;  // renderers off screen
+        int ui = 0;      // graphics drawn
+        int drawCalls = 0;
+        int rasterised = 0;  // sprites rasterised this frame
+    };
+    Stats stats() const { return stats_; }
+    ArtLibrary& art() { return art_; }
+
+  private:
+    SDL_Renderer* renderer_;
+    ArtLibrary art_;
+    TextPainter text_;
+    GeometryBatch batch_;
+    WorldPainter world_;
+    UiPainter ui_;
+    Stats stats_;
+};
+
+}  // namespace isle

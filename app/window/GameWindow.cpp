@@ -1,0 +1,74 @@
+#include "app/window/GameWindow.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "app/window/InputFeed.h"
+
+namespace isle {
+
+std::unique_ptr<GameWindow> GameWindow::Open(const Settings& s, std::string& error,
+                                             bool& noDisplay) {
+    noDisplay = false;
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    InputFeed::SetHints();
+
+    std::unique_ptr<GameWindow> w(new GameWindow());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        noDisplay = true;
+        return nullptr;
+    }
+    w->video_ = true;
+    if (TTF_Init() != 0) {
+        error = std::string("SDL2_ttf: ") + TTF_GetError();
+        return nullptr;
+    }
+    w->ttf_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    w->image_ = true;
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    w->window_ = SDL_CreateWindow(s.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                                  s.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 160, 240);
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    return w;
+}
+
+GameWindow::~GameWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (image_) IMG_Quit();
+    if (ttf_) TTF_Quit();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+}
+
+Vector2 GameWindow::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::string GameWindow::rendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+}  // namespace isle

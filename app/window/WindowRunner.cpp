@@ -1,0 +1,185 @@
+// The game in an SDL2 window: events in, one engine frame, the picture out, paced to the
+// target frame rate. The simulation never waits for drawing: each frame the engine steps first,
+// then the painter reads what it left.
+//
+// With --screenshot or --record the frames are fixed 1/60 s steps, run as fast as the drawing
+// allows, so the same scene and seed give the same pictures; otherwise the real frame time
+// (clamped) drives the engine.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
+#include "app/window/AudioOutput.h"
+#include "app/window/FrameCapture.h"
+#include "app/window/FramePainter.h"
+#include "app/window/GameWindow.h"
+#include "app/window/InputFeed.h"
+#include "app/window/Inspector.h"
+#include "app/window/RumbleHaptics.h"
+#include "app/window/TapInjector.h"
+#include "platform/AudioSystem.h"
+#include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
+
+namespace isle {
+
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.25f;  // after a stall the game jumps at most this far
+
+double Seconds(uint64_t ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+int RunWindow(const Options& options) {
+    std::string error;
+    std::optional<TapInjector> taps = TapInjector::FromEnvironment(error);
+    if (!taps) {
+        std::fprintf(stderr, "isle: %s\n", error.c_str());
+        return 2;
+    }
+    const bool capturing = options.screenshot || options.recordDir;
+
+    bool noDisplay = false;
+    GameWindow::Settings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.vsync = !capturing;
+    std::unique_ptr<GameWindow> window = GameWindow::Open(settings, error, noDisplay);
+    if (!window) {
+        if (noDisplay)
+            std::fprintf(stderr,
+                         "isle: there is no display to open a window on (%s); "
+                         "run with --headless to play without one\n",
+                         error.c_str());
+        else
+            std::fprintf(stderr, "isle: %s\n", error.c_str());
+        return 2;
+    }
+
+    EngineOptions eo;
+    eo.dataDir = options.dataDir;
+    eo.seed = options.seed;
+    Engine engine(eo);
+    engine.input().screenSize = window->drawableSize();
+    engine.audio().PrepareClips();
+    AudioOutput sound(engine.audio());
+    RumbleHaptics::Installation haptics = RumbleHaptics::Install();
+    if (!OpenFirstScene(engine, options, error)) {
+        std::fprintf(stderr, "isle: %s\n", error.c_str());
+        return 2;
+    }
+
+    FramePainter painter(window->renderer(), ArtLibrary::DefaultSpriteDir());
+    InputFeed feed(window->window(), window->renderer());
+    Inspector inspector(window->window(), window->renderer());
+    FrameCapture capture(window->renderer());
+
+    uint64_t previous = SDL_GetPerformanceCounter();
+    uint64_t recorded = 0;
+    float frameMs = 0;
+    bool running = true;
+    int exitCode = 0;
+    auto toBackground = [&] {
+        feed.Release(engine.input());
+        engine.prefs().Save();
+    };
+
+    while (running) {
+        uint64_t frameStart = SDL_GetPerformanceCounter();
+
+        // Events: quitting, going to the background, the inspector, then the game's input.
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    running = false;
+                    continue;
+                case SDL_APP_WILLENTERBACKGROUND:
+                case SDL_APP_TERMINATING:
+                    toBackground();
+                    continue;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                        e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                        e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                        toBackground();
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                        inspector.Toggle();
+                        if (inspector.visible()) feed.Release(engine.input());
+                        continue;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            if (inspector.Handle(e)) continue;
+            feed.Handle(e, engine.input());
+        }
+        if (!running) break;
+        taps->Pump(engine.time().unscaledTime, window->id());
+
+        // One engine frame.
+        double real = Seconds(frameStart - previous);
+        previous = frameStart;
+        float dt = capturing ? kFixedFrame : std::clamp(static_cast<float>(real), 0.0f, kLongestFrame);
+        engine.input().screenSize = window->drawableSize();
+        engine.Step(dt);
+
+        // The picture.
+        const bool hidden = window->minimised() && !capturing;
+        uint64_t drawStart = SDL_GetPerformanceCounter();
+        if (!hidden) {
+            painter.Draw(engine);
+            inspector.Draw(engine, painter.stats(), frameMs);
+        }
+        double gameSeconds = engine.time().unscaledTime;
+        if (options.recordDir && !capture.Record(*options.recordDir, ++recorded, error)) {
+            std::fprintf(stderr, "isle: --record: %s\n", error.c_str());
+            exitCode = 1;
+            running = false;
+        }
+        if (options.screenshot && gameSeconds + 1e-6 >= options.seconds) {
+            if (capture.SaveNow(*options.screenshot, error)) {
+                std::printf("isle: saved %s after %.2f s of game time\n", options.screenshot->c_str(),
+                            gameSeconds);
+            } else {
+                std::fprintf(stderr, "isle: --screenshot: %s\n", error.c_str());
+                exitCode = 1;
+            }
+            running = false;
+        }
+        if (!options.screenshot && options.secondsGiven && gameSeconds + 1e-6 >= options.seconds)
+            running = false;
+        if (!hidden) SDL_RenderPresent(window->renderer());
+        frameMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - drawStart) * 1000.0);
+
+        // Pacing: the target frame rate (60 by default), by vsync and by waiting out the rest.
+        if (!capturing) {
+            int fps = engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60;
+            double left = 1.0 / fps - Seconds(SDL_GetPerformanceCounter() - frameStart);
+            if (hidden) left = std::max(left, 0.05);
+            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        }
+    }
+    if (options.recordDir) {
+        if (!capture.Finish(error)) {
+            std::fprintf(stderr, "isle: --record: %s\n", error.c_str());
+            exitCode = 1;
+        } else {
+            std::printf("isle: recorded %llu frames in %s\n", static_cast<unsigned long long>(recorded),
+                        options.recordDir->c_str());
+        }
+    }
+    return exitCode;  // the engine saves the store as it closes
+}
+
+}  // namespace isle

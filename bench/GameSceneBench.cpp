@@ -1,0 +1,70 @@
+// The first island at work: the cost of one simulated frame with the stalls busy, and how many
+// simulated seconds a headless run gets through per wall second.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/Autoplayer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+
+namespace isle {
+namespace {
+
+// Plays the island with the autoplayer until the stalls are busy (every point served, the
+// workers fetching), on a store of its own.
+struct BusyIsland {
+    explicit BusyIsland(float warmSeconds) {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "isle_bench_island";
+        std::filesystem::remove_all(dir);
+        EngineOptions o;
+        o.dataDir = dir;
+        engine = std::make_unique<Engine>(o);
+        engine->scenes().LoadBuildList();
+        ok = engine->scenes().LoadSceneNow("GameScene");
+        for (int f = 0; ok && f < static_cast<int>(warmSeconds * 60); ++f) Frame();
+    }
+    void Frame() {
+        player.BeforeFrame(*engine);
+        engine->Step(1.0f / 60.0f);
+    }
+    std::unique_ptr<Engine> engine;
+    Autoplayer player{1};
+    bool ok = false;
+};
+
+void BM_GameSceneFrame(benchmark::State& state) {
+    BusyIsland island(static_cast<float>(state.range(0)));
+    if (!island.ok) {
+        state.SkipWithError("GameScene did not load");
+        return;
+    }
+    for (auto _ : state) island.Frame();
+    state.counters["objects"] = static_cast<double>([&] {
+        size_t n = 0;
+        island.engine->ForEachObject([&](GameObject&) { ++n; });
+        return n;
+    }());
+}
+BENCHMARK(BM_GameSceneFrame)->Arg(120)->Arg(900)->Unit(benchmark::kMicrosecond);
+
+void BM_HeadlessSimulatedSecondsPerWallSecond(benchmark::State& state) {
+    for (auto _ : state) {
+        BusyIsland island(0);
+        if (!island.ok) {
+            state.SkipWithError("GameScene did not load");
+            return;
+        }
+        for (int f = 0; f < 600 * 60; ++f) island.Frame();  // ten minutes of play
+    }
+    // Each iteration is 600 simulated seconds.
+    state.counters["sim_s_per_wall_s"] =
+        benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace isle
