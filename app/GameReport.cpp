@@ -1,8 +1,8 @@
 #include "app/GameReport.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "Scripts/economy/MoneyManager.h"
 #include "Scripts/economy/ProductionUpgrade.h"
@@ -33,6 +33,10 @@ void GameReport::FollowWallet(MoneyManager* wallet) {
     wallet_ = wallet;
     if (!wallet) return;
     balance_ = wallet->currentCoin;
+    if (!sawWallet_) {
+        sawWallet_ = true;
+        balanceAtStart_ = balance_;
+    }
     walletSubscription_ = wallet->onCoinUpdate.Subscribe([this](int64_t balance, bool adding) {
         int64_t delta = balance - balance_;
         balance_ = balance;
@@ -101,7 +105,10 @@ void GameReport::AfterFrame(Engine& engine) {
 
 void GameReport::Finish(Engine& engine) {
     FoldBoard();
-    if (MoneyManager* w = wallet_.get()) gems_ = w->currentGem;
+    if (MoneyManager* w = wallet_.get()) {
+        gems_ = w->currentGem;
+        balanceAtEnd_ = w->currentCoin;
+    }
     stationsOpen_ = 0;
     size_t n = 0;
     engine.ForEachObject(
@@ -116,38 +123,28 @@ void GameReport::Finish(Engine& engine) {
 }
 
 std::string GameReport::ToText(Engine& engine, long frames, const Autoplayer* player) const {
-    char buf[1024];
-    int64_t balance = balance_;
-    std::snprintf(buf, sizeof buf,
-                  "scene: %s\n"
-                  "game time: %.1f s (%ld frames)\n"
-                  "scenes entered: %d\n"
-                  "customers served: %" PRId64
-                  "\n"
-                  "items delivered: %" PRId64
-                  "\n"
-                  "coins earned: %" PRId64 " (paid by customers: %" PRId64
-                  ")\n"
-                  "coins spent: %" PRId64
-                  "\n"
-                  "balance: %" PRId64
-                  "\n"
-                  "levels bought: %" PRId64
-                  "\n"
-                  "stations open: %" PRId64
-                  "\n"
-                  "gems: %" PRId64
-                  "\n"
-                  "payments match prices: %s (%" PRId64
-                  " expected)\n"
-                  "taps: %d, holds: %d\n"
-                  "objects: %zu\n",
-                  scene_.c_str(), engine.time().time, frames, scenesEntered_,
-                  served_.customersServed, served_.itemsPaid, coinsEarned_, served_.coinsPaid,
-                  coinsSpent_, balance, levelsBought_, stationsOpen_, gems_,
-                  served_.coinsPaid == expectedFromPrices_ ? "yes" : "NO", expectedFromPrices_,
-                  player ? player->taps : 0, player ? player->holds : 0, objects_);
-    return buf;
+    std::ostringstream out;
+    char gameTime[32];
+    std::snprintf(gameTime, sizeof gameTime, "%.1f", engine.time().time);
+    // Coins: what the wallet held when first seen, plus what came in, minus what went out.
+    bool accounted = balanceAtStart_ + coinsEarned_ - coinsSpent_ == balanceAtEnd_;
+    out << "scene: " << scene_ << "\n"
+        << "game time: " << gameTime << " s (" << frames << " frames)\n"
+        << "scenes entered: " << scenesEntered_ << "\n"
+        << "customers served: " << served_.customersServed << "\n"
+        << "items delivered: " << served_.itemsPaid << "\n"
+        << "coins earned: " << coinsEarned_ << " (paid by customers: " << served_.coinsPaid << ")\n"
+        << "coins spent: " << coinsSpent_ << "\n"
+        << "balance: " << balanceAtEnd_ << " (at start " << balanceAtStart_ << ")\n"
+        << "levels bought: " << levelsBought_ << "\n"
+        << "stations open: " << stationsOpen_ << "\n"
+        << "gems: " << gems_ << "\n"
+        << "payments match prices: " << (served_.coinsPaid == expectedFromPrices_ ? "yes" : "NO")
+        << " (" << expectedFromPrices_ << " expected)\n"
+        << "coins accounted for: " << (accounted ? "yes" : "NO") << "\n";
+    if (player) out << "taps: " << player->taps << ", holds: " << player->holds << "\n";
+    out << "objects: " << objects_ << "\n";
+    return out.str();
 }
 
 std::string GameReport::ToJson(Engine& engine, long frames, const Autoplayer* player) const {
@@ -161,11 +158,13 @@ std::string GameReport::ToJson(Engine& engine, long frames, const Autoplayer* pl
     j["coinsEarned"] = coinsEarned_;
     j["coinsPaidByCustomers"] = served_.coinsPaid;
     j["coinsSpent"] = coinsSpent_;
-    j["balance"] = balance_;
+    j["balance"] = balanceAtEnd_;
+    j["balanceAtStart"] = balanceAtStart_;
     j["levelsBought"] = levelsBought_;
     j["stationsOpen"] = stationsOpen_;
     j["gems"] = gems_;
     j["paymentsMatchPrices"] = served_.coinsPaid == expectedFromPrices_;
+    j["coinsAccountedFor"] = balanceAtStart_ + coinsEarned_ - coinsSpent_ == balanceAtEnd_;
     j["expectedFromPrices"] = expectedFromPrices_;
     j["taps"] = player ? player->taps : 0;
     j["holds"] = player ? player->holds : 0;

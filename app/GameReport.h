@@ -48,6 +48,9 @@ class GameReport {
 
     // At the end.
     int64_t gems_ = 0;
+    bool sawWallet_ = false;
+    int64_t balanceAtStart_ = 0;  // the first wallet's balance when first seen
+    int64_t balanceAtEnd_ = 0;    // the last wallet's own balance
     int64_t stationsOpen_ = 0;
     size_t objects_ = 0;
 };

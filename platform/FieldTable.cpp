@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace isle {
@@ -75,7 +76,7 @@ std::vector<std::string> DataNode::keys() const {
 }
 std::string DataNode::Dump() const {
     if (!impl_) return "nothing";
-    std::string s = J(impl_).dump();
+    std::string s = J(impl_).dump(-1, ' ', false, json::error_handler_t::replace);
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }
@@ -123,6 +124,19 @@ bool LoadNumber(const DataNode& n, double& out, LoadContext& ctx, bool integer) 
     }
     if (integer && (v < -9.2e18 || v > 9.2e18)) {
         ExpectError(ctx, "an integer in range", n);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool LoadNumberIn(const DataNode& n, double& out, LoadContext& ctx, bool integer, double lowest,
+                  double highest) {
+    double v;
+    if (!LoadNumber(n, v, ctx, integer)) return false;
+    if (v < lowest || v > highest) {
+        ctx.Error("expected " + std::string(integer ? "an integer" : "a number") + " from " +
+                  DescribeNumber(lowest) + " to " + DescribeNumber(highest) + ", got " + n.Dump());
         return false;
     }
     out = v;
@@ -202,7 +216,8 @@ bool Numbers(const DataNode& n, float* out, size_t count, LoadContext& ctx, cons
     }
     for (size_t i = 0; i < count; ++i) {
         DataNode e = n.at(i);
-        if (!e.isNumber() || !std::isfinite(e.asNumber())) {
+        if (!e.isNumber() || !std::isfinite(e.asNumber()) ||
+            std::fabs(e.asNumber()) > std::numeric_limits<float>::max()) {
             detail::ExpectError(ctx, what, n);
             return false;
         }

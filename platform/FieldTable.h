@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,9 @@ struct FieldCodec;  // Load, VisitRefs, Describe for one value type
 
 namespace detail {
 bool LoadNumber(const DataNode& n, double& out, LoadContext& ctx, bool integer);
+// The same, refusing values the target type cannot hold (converting those is undefined).
+bool LoadNumberIn(const DataNode& n, double& out, LoadContext& ctx, bool integer, double lowest,
+                  double highest);
 void ExpectError(LoadContext& ctx, const char* expected, const DataNode& n);
 std::string DescribeNumber(double v);
 // Splits "Path/To/Object@2" into the object reference and the component index.
@@ -97,7 +101,10 @@ template <class T>
 requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
     static void Load(const DataNode& n, T& out, LoadContext& ctx) {
         double v;
-        if (detail::LoadNumber(n, v, ctx, std::is_integral_v<T>)) out = static_cast<T>(v);
+        if (detail::LoadNumberIn(n, v, ctx, std::is_integral_v<T>,
+                                 static_cast<double>(std::numeric_limits<T>::lowest()),
+                                 static_cast<double>(std::numeric_limits<T>::max())))
+            out = static_cast<T>(v);
     }
     static void VisitRefs(T&, RefVisitor&) {}
     static std::string Describe(const T& v) {
@@ -148,8 +155,13 @@ struct FieldCodec<E> {
             detail::ExpectError(ctx, "an enumeration value name", n);
             return;
         }
+        // Game code indexes tables by these values: only the named ones are accepted.
         double v;
-        if (detail::LoadNumber(n, v, ctx, true)) out = static_cast<E>(static_cast<int64_t>(v));
+        double highest = static_cast<double>(std::numeric_limits<std::underlying_type_t<E>>::max());
+        if constexpr (!EnumNames<E>::names.empty())
+            highest = static_cast<double>(EnumNames<E>::names.size() - 1);
+        if (detail::LoadNumberIn(n, v, ctx, true, 0, highest))
+            out = static_cast<E>(static_cast<int64_t>(v));
     }
     static void VisitRefs(E&, RefVisitor&) {}
     static std::string Describe(const E& v) {

@@ -47,7 +47,7 @@ bool ReadFile(const std::filesystem::path& file, std::string& out, std::string* 
 bool ParseJson(std::string_view text, const std::string& fileName, json& out, std::string* error) {
     try {
         out = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax errors, and numbers too large for a double
         if (error) *error = fileName + ": not valid JSON (" + e.what() + ")";
         return false;
     }
@@ -143,7 +143,7 @@ class Builder final : public LoadContext {
         valuePath.clear();
         if (!spec.is_object()) {
             objectPath_ = parentPath;
-            Error("expected an object description, got " + spec.dump().substr(0, 60));
+            Error("expected an object description, got " + DataNode(&spec).Dump());
             return false;
         }
         auto nameIt = spec.find("name");
@@ -175,8 +175,7 @@ class Builder final : public LoadContext {
                 if (!v.is_string()) return Fail("expected a string");
                 o.tag = v.get<std::string>();
             } else if (key == "layer") {
-                if (!v.is_number_integer()) return Fail("expected an integer");
-                o.layer = v.get<int>();
+                FieldCodec<int>::Load(DataNode(&v), o.layer, *this);
             } else if (key == "active") {
                 if (!v.is_boolean()) return Fail("expected true or false");
                 o.SetActive(v.get<bool>());
@@ -185,10 +184,13 @@ class Builder final : public LoadContext {
             } else if (key == "rotation") {
                 FieldCodec<Quaternion>::Load(DataNode(&v), o.transform().localRotation, *this);
             } else if (key == "scale") {
-                if (v.is_number())
-                    o.transform().localScale = Vector3::one() * v.get<float>();
-                else
+                float uniform = 1;
+                if (v.is_number()) {
+                    FieldCodec<float>::Load(DataNode(&v), uniform, *this);
+                    o.transform().localScale = Vector3::one() * uniform;
+                } else {
                     FieldCodec<Vector3>::Load(DataNode(&v), o.transform().localScale, *this);
+                }
             } else {
                 return Fail("unknown object property");
             }

@@ -130,6 +130,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return op;
 }
 
+void SceneManager::WaitForBackgroundLoad() {
+    if (async_ && async_->worker.joinable()) async_->worker.join();
+}
+
 void SceneManager::ApplyPending() {
     if (async_) {
         AsyncLoad& a = *async_;

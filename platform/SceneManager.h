@@ -52,6 +52,9 @@ class SceneManager {
     // Parses on a background thread; activation waits for allowSceneActivation.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    // Blocks until the background parse in flight (if any) has finished; activation still
+    // waits for the next frame. Lets tests and tools make frame counts independent of threads.
+    void WaitForBackgroundLoad();
 
     // Loads at once: a build-list name, or a path to a scene file. On failure the message
     // goes to `error` (and the log) and nothing changes.

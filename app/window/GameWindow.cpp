@@ -22,6 +22,16 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Settings& s, std::string& err
         return nullptr;
     }
     w->video_ = true;
+    // SDL falls back to drawing off screen when there is no display; that is no window to play
+    // in, unless asked for by name (SDL_VIDEODRIVER=offscreen, for tools).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        error = std::string("SDL found only its \"") + driver + "\" video driver";
+        noDisplay = true;
+        return nullptr;
+    }
     if (TTF_Init() != 0) {
         error = std::string("SDL2_ttf: ") + TTF_GetError();
         return nullptr;

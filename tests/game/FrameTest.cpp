@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Managers/DataManager.h"
@@ -692,8 +690,7 @@ TEST_F(FrameTest, TheLoadingBarFillsInTwoSecondsAndTheIslandFollowsAfterFour) {
         EXPECT_FLOAT_EQ(runner.localPosition.x, -190 + 380);
         EXPECT_FLOAT_EQ(runner.localPosition.y, 10);
         // The file is parsed on a background thread; let it finish so the frames decide.
-        for (int i = 0; i < 1000 && loading->operation()->progress < 0.9f; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine->scenes().WaitForBackgroundLoad();
         ASSERT_GE(loading->operation()->progress, 0.9f);
         EXPECT_EQ(engine->scenes().active().name, "Loading") << "activation is held back";
         while (engine->scenes().active().name == "Loading" && frames < 400) {

@@ -1,0 +1,128 @@
+// Drawing frame times under a real SDL renderer: the isle_window_bench program (app/window
+// builds it; in isle_bench this file is empty). Run it under xvfb-run on a machine without a
+// display:
+//   xvfb-run -a -s '-screen 0 1280x2000x24' build/release/isle_window_bench
+// Each iteration steps the engine one fixed frame (not timed), then draws the frame and waits
+// for the renderer to finish it (timed). The scene is $ISLE_BENCH_SCENE when set, else the
+// window fixture filled with a crowd: customers with bubbles, workers, stations, texts and
+// particle bursts, busier than a full island.
+#ifdef ISLE_WINDOW_BENCH
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/window/FramePainter.h"
+#include "app/window/GameWindow.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+
+namespace isle {
+namespace {
+
+// Copies of the fixture's figures on a grid over the island.
+void AddCrowd(Engine& engine) {
+    Scene& scene = engine.scenes().active();
+    GameObject* world = scene.FindPath("World");
+    if (!world) return;
+    struct Copy {
+        const char* path;
+        int count;
+        float y;
+    };
+    for (const Copy& c : {Copy{"World/Customer", 18, 1.0f}, Copy{"World/Worker", 8, 0.8f},
+                          Copy{"World/Station", 6, 1.25f}, Copy{"World/Earned", 12, 3.5f},
+                          Copy{"World/Coins", 6, 3.0f}, Copy{"World/Crate", 6, 0.6f}}) {
+        GameObject* original = scene.FindPath(c.path);
+        if (!original) continue;
+        for (int i = 0; i < c.count; ++i) {
+            float x = -3.0f + static_cast<float>((i * 7) % 13) * 0.5f;
+            float z = -6.0f + static_cast<float>((i * 5 + c.count) % 11) * 1.1f;
+            engine.Instantiate(*original, Vector3{x, c.y, z}, original->transform().rotation(),
+                               &world->transform());
+        }
+    }
+}
+
+void DrawFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::string error;
+    bool noDisplay = false;
+    GameWindow::Settings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.vsync = false;
+    auto window = GameWindow::Open(settings, error, noDisplay);
+    if (!window) {
+        state.SkipWithError(("no window: " + error + " (run under xvfb-run)").c_str());
+        return;
+    }
+    Engine engine;
+    engine.input().screenSize = window->drawableSize();
+    const char* asked = std::getenv("ISLE_BENCH_SCENE");
+    std::string scene = asked && *asked
+                            ? asked
+                            : (std::filesystem::path(ISLE_SOURCE_DIR) /
+                               "tests/fixtures/window/WindowScene.json")
+                                  .string();
+    engine.scenes().LoadBuildList();
+    if (!engine.scenes().LoadSceneNow(scene, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!asked || !*asked) AddCrowd(engine);
+    FramePainter painter(window->renderer(), ArtLibrary::DefaultSpriteDir());
+    auto frame = [&] {
+        engine.input().screenSize = window->drawableSize();
+        engine.Step(1.0f / 60.0f);
+    };
+    // Warm up: every sprite rasterised at its size, text laid out.
+    for (int i = 0; i < 90; ++i) {
+        frame();
+        painter.Draw(engine);
+        SDL_RenderPresent(window->renderer());
+    }
+    std::vector<double> ms;
+    uint8_t pixel[4];
+    SDL_Rect one{0, 0, 1, 1};
+    for (auto _ : state) {
+        frame();
+        uint64_t start = SDL_GetPerformanceCounter();
+        painter.Draw(engine);
+        // Reading a pixel waits for the renderer to finish the frame.
+        SDL_RenderReadPixels(window->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, pixel, 4);
+        SDL_RenderPresent(window->renderer());
+        double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+    FramePainter::Stats s = painter.stats();
+    state.counters["renderers"] = s.world;
+    state.counters["ui"] = s.ui;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.SetLabel(window->rendererName());
+}
+
+BENCHMARK(DrawFrames)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace isle
+
+#endif  // ISLE_WINDOW_BENCH

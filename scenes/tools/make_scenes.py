@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Writes the game's scene files: scenes/build.json, Startup, Scene_Comic, the two islands and
+the shared templates they include. Edit the tables here and run it again:
+
+    python3 scenes/tools/make_scenes.py && build/release/isle --check scenes
+
+Prices, level costs and stars of every station are in the tables at the top of each island."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import island  # noqa: E402
+import shared  # noqa: E402
+from scenekit import C, Node, image, label, sprite, ui, write_scene  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.dirname(HERE)
+INCLUDES = ["templates/customers.json", "templates/items.json", "templates/emojis.json",
+            "templates/effects.json"]
+
+SAND = "#f3d9a0"
+WET_SAND = "#e4c283"
+GRASS = "#9fd56b"
+SEA = "#3fb4d8"
+
+
+# ---- station tables -------------------------------------------------------------------------
+
+def table(first, growth, levels, doubles=(), step=1):
+    """first × growth^(level − 1), doubled from each level in `doubles`, rounded to `step`."""
+    out = []
+    for level in range(1, levels + 1):
+        v = first * growth ** (level - 1) * 2 ** sum(1 for d in doubles if level >= d)
+        out.append(max(step, int(round(v / step)) * step))
+    return out
+
+
+def stars(levels):
+    """Four stars: the first and third open the next output slot, the second and the last
+    double the price (the price table doubles there too)."""
+    q = levels // 4
+    marks = [1, q, 2 * q, 3 * q, levels]
+    return [(marks[0], marks[1], True, False), (marks[1], marks[2], False, True),
+            (marks[2], marks[3], True, False), (marks[3], marks[4], False, True)]
+
+
+def economy(levels, price, price_growth, cost, cost_growth):
+    s = stars(levels)
+    doubles = [b for (_, b, _, double) in s if double]
+    return {"prices": table(price, price_growth, levels, doubles),
+            "costs": table(cost, cost_growth, levels), "stars": s}
+
+
+# ---- the first island: Coconut Cove ---------------------------------------------------------
+
+def cove_scenery(isl):
+    return [
+        island.top_box("Ground", -32, 32, -34, 11, 0, 1.5, color=SAND, walkable=True),
+        island.top_box("Lawn", -9, 9, -2.6, 10.2, 0.012, 0.01, color=GRASS),
+        island.top_box("Path", -1.3, 1.3, -5, 10.6, 0.02, 0.01, color=WET_SAND),
+        island.top_box("Shore", -32, 32, -34, -7.6, 0.014, 0.01, color=WET_SAND),
+        island.top_box("WaterLane", -40, 40, 12, 40, -1, 1, visible=False, walkable=True),
+        island.box("Sea", (0, -1.65, 0), (260, 1.1, 260), color=SEA),
+        sprite("Palm1", "palm_tree", pos=(-6.3, 1.9, 9.6), size=(2.6, 3.8), order=1),
+        sprite("Palm2", "palm_tree", pos=(6.2, 1.9, 5.8), size=(2.6, 3.8), order=1),
+        sprite("Palm3", "palm_tree", pos=(-6.6, 1.9, -0.8), size=(2.6, 3.8), order=1),
+        sprite("Hut", "beach_hut", pos=(6.0, 1.3, 10.2), size=(2.8, 2.6), order=1),
+        sprite("Umbrella1", "beach_umbrella", pos=(-6.2, 1.1, -6.8), size=(2.0, 2.2), order=1),
+        sprite("Umbrella2", "beach_umbrella", pos=(6.4, 1.1, -5.2), size=(2.0, 2.2), order=1),
+        sprite("Rock1", "rock", pos=(-7.5, -0.6, 13.5), size=(1.6, 1.2), order=1),
+        sprite("Rock2", "rock", pos=(8.0, -0.6, 15.5), size=(1.4, 1.0), order=1),
+        sprite("Shell1", "shell", pos=(-2.6, 0.04, -8.4), size=(0.5, 0.5), flat=True),
+        sprite("Shell2", "shell", pos=(3.1, 0.04, -9.3), size=(0.5, 0.5), flat=True),
+    ]
+
+
+COVE = {
+    "name": "GameScene", "key": "gs", "title": "Coconut Cove",
+    "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
+    "sea_color": SEA, "water_top": -1,
+    "scenery": cove_scenery,
+    "piers": {"PierLeft": (-3.2, 10.4, 12.8), "PierRight": (3.2, 10.4, 12.8)},
+    "order_time": 1.0, "customer_speed": 3, "appear_distance": 9,
+    "next_level_cost": 10000,
+    "stations": [
+        dict(product="Coconut", title="Coconut Stall", pitch="Fresh coconuts for thirsty guests",
+             pos=(0, 0, 0.5), slots=[(-4.3, 1.7), (0, 2.1), (4.3, 1.7)],
+             stall_art="stall_coconut", equip_art="coconut_tree", equip_w=2.2, equip_h=3.0,
+             time=2.0, unlock=10, price_tag="10", first=True,
+             **economy(20, 4, 1.13, 6, 1.255)),
+        dict(product="Fish", title="Fish Stall", pitch="Grilled fish straight from the sea",
+             pos=(0, 0, 7.0), slots=[(-4.3, 1.6), (0, 1.9), (4.3, 1.6)],
+             stall_art="stall_fish", equip_art="fish_grill", equip_w=2.0, equip_h=1.9,
+             time=3.0, unlock=120, price_tag="120",
+             **economy(20, 12, 1.13, 40, 1.24)),
+    ],
+    # Only the first point is open: the board fills the first open point on its first frame
+    # and every other point when it is opened (by the one-more-customer upgrade).
+    "points": [
+        dict(name="Beach1", kind="beach", pos=(-3.6, 0, -5.4), open=True),
+        dict(name="PierLeft", kind="pier", pier="PierLeft", pos=(-3.2, 0, 12.4), open=False),
+        dict(name="Beach2", kind="beach", pos=(3.6, 0, -5.4), open=False),
+        dict(name="PierRight", kind="pier", pier="PierRight", pos=(3.2, 0, 12.4), open=False),
+        dict(name="Beach3", kind="beach", pos=(0, 0, -6.2), open=False),
+    ],
+    "pool": [name for name, _ in shared.WALKERS],
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), True), ((0, 0, 4.4), False)],
+    "worker_boxes": [((-5.4, 0, 4.4), 2)],
+}
+
+
+# ---- the second island: Market Harbour ------------------------------------------------------
+
+def harbour_scenery(isl):
+    return [
+        island.top_box("Ground", -32, 32, -3.6, 40, 0, 1.5, color=SAND, walkable=True),
+        island.top_box("Plaza", -7.5, 7.5, -1.5, 15, 0.012, 0.01, color="#e8e0cf"),
+        island.top_box("Street", -32, 32, 15, 40, 0.014, 0.01, color=GRASS),
+        island.top_box("WaterLane", -40, 40, -40, -5, -1, 1, visible=False, walkable=True),
+        island.box("Sea", (0, -1.65, 0), (260, 1.1, 260), color=SEA),
+        sprite("Lamp1", "street_lamp", pos=(-6.4, 1.6, 2.6), size=(0.9, 3.2), order=1),
+        sprite("Lamp2", "street_lamp", pos=(6.4, 1.6, 2.6), size=(0.9, 3.2), order=1),
+        sprite("Awning", "market_awning", pos=(0, 1.6, 16.5), size=(6, 3), order=1),
+        sprite("Crates", "crate_stack", pos=(-6.3, 0.8, 13.2), size=(1.8, 1.6), order=1),
+        sprite("Barrel", "barrel", pos=(6.5, 0.6, 13.0), size=(1.0, 1.2), order=1),
+        sprite("Buoy1", "buoy", pos=(-7.2, -0.7, -9.5), size=(0.8, 1.0), order=1),
+        sprite("Buoy2", "buoy", pos=(7.4, -0.7, -12.0), size=(0.8, 1.0), order=1),
+    ]
+
+
+HARBOUR = {
+    "name": "MarketScene", "key": "ms", "title": "Market Harbour",
+    "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 3.5),
+    "sea_color": SEA, "water_top": -1,
+    "scenery": harbour_scenery,
+    "piers": {"PierLeft": (-3.4, -7.6, -2.8), "PierRight": (3.4, -7.6, -2.8)},
+    "order_time": 1.0, "customer_speed": 3, "appear_distance": 9,
+    "next_level_cost": 250000,
+    "stations": [
+        dict(product="Milk", title="Milk Bar", pitch="Cool milk from happy cows",
+             pos=(0, 0, 1.2), slots=[(-4.2, 1.5), (4.2, 1.5)], stall=(0, 0, -1.2),
+             stall_art="stall_milk", equip_art="cow", equip_w=2.4, equip_h=1.9,
+             time=2.5, unlock=40, price_tag="40", first=True,
+             **economy(16, 10, 1.15, 25, 1.28)),
+        dict(product="Sashimi", title="Sashimi Bar", pitch="Sliced fresh at the counter",
+             pos=(0, 0, 6.6), slots=[(-4.2, 1.4), (4.2, 1.4)], stall=(0, 0, -1.2),
+             stall_art="stall_sashimi", equip_art="cutting_board", equip_w=2.0, equip_h=1.5,
+             time=3.5, unlock=400, price_tag="400",
+             **economy(16, 30, 1.15, 150, 1.28)),
+        dict(product="Icecream", title="Ice Cream Cart", pitch="Sweet scoops for everyone",
+             pos=(0, 0, 11.8), slots=[(-4.2, 1.3), (4.2, 1.3)], stall=(0, 0, -1.2),
+             stall_art="stall_icecream", equip_art="icecream_machine", equip_w=1.6,
+             equip_h=2.2, time=4.0, unlock=3000, price_tag="3k",
+             **economy(16, 80, 1.15, 900, 1.28)),
+    ],
+    "points": [
+        dict(name="PierLeft", kind="pier", pier="PierLeft", pos=(-3.4, 0, -7.2), open=True,
+             pier_dir=-1),
+        dict(name="SideLeft", kind="beach", pos=(-5.9, 0, 9.2), open=False,
+             customer_offset=(-0.9, 0, 0), worker_offset=(0.8, 0, 0)),
+        dict(name="PierRight", kind="pier", pier="PierRight", pos=(3.4, 0, -7.2), open=False,
+             pier_dir=-1),
+        dict(name="SideRight", kind="beach", pos=(5.9, 0, 9.2), open=False,
+             customer_offset=(0.9, 0, 0), worker_offset=(-0.8, 0, 0)),
+    ],
+    "pool": [name for name, _ in shared.BOATS],
+    "workers": [((-1.6, 0, 3.9), True), ((1.6, 0, 3.9), True), ((0, 0, 9.2), False)],
+    "worker_boxes": [((-5.6, 0, 4.2), 2)],
+}
+
+
+# ---- start-up and comic ---------------------------------------------------------------------
+
+def startup():
+    cam = Node("Main Camera", pos=(0, 0, -10), tag="MainCamera",
+               comps=[C("Camera", orthographic=True, orthographicSize=5, backgroundColor=SEA)])
+    canvas = Node("Canvas", comps=[C("RectTransform"), C("Canvas")])
+    canvas.add(ui("Logo", pos=(0, 200), size=(760, 500), comps=[image("logo")]),
+               label("Title", "Isle Stalls", pos=(0, -160), size=(900, 140), fsize=110,
+                     bold=True))
+    return [Node("DataManager", comps=[C("DataManager")]), island.sound_manager(), cam, canvas]
+
+
+def comic():
+    cam = Node("Main Camera", pos=(0, 0, -10), tag="MainCamera",
+               comps=[C("Camera", orthographic=True, orthographicSize=5,
+                        backgroundColor="#1b1b2f")])
+    canvas = Node("Canvas", comps=[C("RectTransform"), C("Canvas")])
+    full = dict(size=(0, 0), anchor=(0, 0), anchor_max=(1, 1))
+    bg1 = ui("Background1", **full, comps=[image("comic_bg_1")])
+    bg2 = ui("Background2", **full, active=False, comps=[image("comic_bg_2")])
+    canvas.add(bg1, bg2)
+    pages = []
+    for page in (1, 2):
+        panels = []
+        for i, y in enumerate((570, 0, -570), start=1):
+            panel = ui(f"Page{page}Panel{i}", pos=(0, y), size=(960, 540), active=False,
+                       comps=[image(f"comic_p{page}_{i}")])
+            panels.append(panel)
+        canvas.add(*panels)
+        pages.append(panels)
+    director = Node("Comic", comps=[C(
+        "ComicControl", firstPageImages=pages[0], secondPageImages=pages[1],
+        firstBackgroundImage=bg1, secondBackgroundImage=bg2, nextSceneIndex=1)])
+    return [cam, canvas, director]
+
+
+def main():
+    os.makedirs(os.path.join(SCENES, "templates"), exist_ok=True)
+    with open(os.path.join(SCENES, "build.json"), "w") as f:
+        f.write('["Startup", "GameScene", "MarketScene", "Scene_Comic"]\n')
+    t = os.path.join(SCENES, "templates")
+    write_scene(os.path.join(t, "customers.json"), templates=shared.customer_templates())
+    write_scene(os.path.join(t, "items.json"), templates=shared.item_templates())
+    write_scene(os.path.join(t, "emojis.json"), templates=shared.emoji_templates())
+    write_scene(os.path.join(t, "effects.json"), templates=shared.effect_templates())
+    write_scene(os.path.join(SCENES, "Startup.json"), "Startup", startup())
+    write_scene(os.path.join(SCENES, "Scene_Comic.json"), "Scene_Comic", comic())
+    for isl in (COVE, HARBOUR):
+        write_scene(os.path.join(SCENES, isl["name"] + ".json"), isl["name"], island.build(isl),
+                    include=INCLUDES)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,249 @@
+// The game in a real window: the isle program runs under Xvfb on a fixture scene, a pointer tap
+// is injected through SDL's event queue, and the saved picture is checked against where the
+// engine's own camera and layout put things.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/RectTransform.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+
+namespace isle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540, kHeight = 960;
+const fs::path kScene = fs::path(ISLE_SOURCE_DIR) / "tests/fixtures/window/WindowScene.json";
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// A 24-bit BMP as SDL_SaveBMP writes it: bottom-up rows of BGR, each padded to 4 bytes.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    size_t offset = 0, stride = 0;
+    bool bottomUp = true;
+
+    bool Load(const fs::path& file, std::string& error) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        auto u32 = [&](size_t at) {
+            return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                         bytes[at + 3] << 24);
+        };
+        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
+            error = file.string() + " is not a BMP file";
+            return false;
+        }
+        offset = u32(10);
+        width = static_cast<int>(u32(18));
+        auto h = static_cast<int32_t>(u32(22));
+        bottomUp = h > 0;
+        height = std::abs(h);
+        int bpp = bytes[28] | bytes[29] << 8;
+        stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+        if (bpp != 24 || bytes.size() < offset + stride * static_cast<size_t>(height)) {
+            error = file.string() + ": expected a 24-bit picture, got " + std::to_string(bpp) + " bits";
+            return false;
+        }
+        return true;
+    }
+    // (x, y) from the top-left.
+    Rgb At(int x, int y) const {
+        int row = bottomUp ? height - 1 - y : y;
+        size_t p = offset + static_cast<size_t>(row) * stride + static_cast<size_t>(x) * 3;
+        return {bytes[p + 2], bytes[p + 1], bytes[p]};
+    }
+};
+
+// Where the engine puts things on a 540 x 960 screen, from the same scene file.
+struct Layout {
+    std::array<int, 2> marker, uiMarker, burst, button;  // picture pixels from the top-left
+
+    static std::array<int, 2> ToPicture(Vector3 screen) {
+        return {static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y)};
+    }
+    static Layout Of(const fs::path& scene) {
+        Engine engine;
+        engine.input().screenSize = {kWidth, kHeight};
+        std::string error;
+        EXPECT_TRUE(engine.scenes().LoadSceneNow(scene.string(), &error)) << error;
+        engine.RunFrames(1);
+        Layout l{};
+        Camera* camera = Camera::main();
+        EXPECT_NE(camera, nullptr);
+        if (!camera) return l;
+        auto world = [&](const char* path) {
+            GameObject* o = engine.scenes().active().FindPath(path);
+            EXPECT_NE(o, nullptr) << path;
+            return ToPicture(camera->WorldToScreenPoint(o ? o->transform().position() : Vector3{}));
+        };
+        auto ui = [&](const char* path) {
+            GameObject* o = engine.scenes().active().FindPath(path);
+            RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+            EXPECT_NE(rt, nullptr) << path;
+            if (!rt) return std::array<int, 2>{};
+            auto c = rt->screenCorners();
+            return ToPicture(Vector3{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, 0});
+        };
+        l.marker = world("World/Marker");
+        l.burst = world("World/Burst");
+        l.uiMarker = ui("Canvas/UiMarker");
+        l.button = ui("Canvas/TapButton");
+        return l;
+    }
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command; its exit status and everything it printed.
+int RunShell(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveProgram(const char* name) {
+    std::string out;
+    return RunShell(std::string("command -v ") + name, out) == 0;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* bin = std::getenv("ISLE_BIN");
+        if (!bin || !fs::exists(bin)) GTEST_SKIP() << "ISLE_BIN does not name the isle program";
+        bin_ = bin;
+        dir_ = fs::temp_directory_path() /
+               ("isle-window-test-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+    }
+
+    // isle on the fixture under Xvfb, a screenshot after `seconds`; false (and a skip) when this
+    // machine or build has no window.
+    bool Shoot(const std::string& taps, double seconds, Picture& picture) {
+        if (!HaveProgram("xvfb-run")) {
+            skipped_ = "xvfb-run is not installed (Debian's xvfb)";
+            return false;
+        }
+        fs::path shot = dir_ / "shot.bmp";
+        std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
+        if (!taps.empty()) env += " ISLE_INJECT_TAP=" + Quote(taps);
+        fs::path supp = fs::path(ISLE_SOURCE_DIR) / "tests/window/lsan.supp";
+        env += " LSAN_OPTIONS=" + Quote("suppressions=" + supp.string() + ":print_suppressions=0");
+        // A display number of our own, so parallel tests do not race for the first free one.
+        int display = 200 + static_cast<int>(getpid() % 500);
+        std::string cmd = env + " xvfb-run -a -n " + std::to_string(display) +
+                          " -s '-screen 0 1280x2000x24' " + Quote(bin_) + " --scene " +
+                          Quote(kScene.string()) + " --data-dir " + Quote((dir_ / "data").string()) +
+                          " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                          " --screenshot " + Quote(shot.string()) + " --seconds " +
+                          std::to_string(seconds);
+        std::string out;
+        int rc = RunShell(cmd, out);
+        if (rc == 2 && out.find("has no window") != std::string::npos) {
+            skipped_ = "this isle was built without the window";
+            return false;
+        }
+        EXPECT_EQ(rc, 0) << cmd << "\n" << out;
+        std::string error;
+        EXPECT_TRUE(picture.Load(shot, error)) << error << "\n" << out;
+        return rc == 0 && picture.width == kWidth && picture.height == kHeight;
+    }
+
+    fs::path bin_, dir_;
+    std::string skipped_;
+};
+
+bool IsMagenta(Rgb c) { return c.r > 150 && c.b > 150 && c.g < 90; }
+bool IsGreen(Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+bool IsCyan(Rgb c) { return c.g > 180 && c.b > 180 && c.r < 90; }
+
+std::string Describe(Rgb c) {
+    return "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+TEST_F(WindowTest, DrawsWorldAndUiWhereTheCameraPutsThemAndATapEmitsTheBurst) {
+    Layout at = Layout::Of(kScene);
+    // The button is tapped through SDL at 0.5 s; its click emits cyan particles that stay put.
+    std::string tap = std::to_string(at.button[0]) + "," + std::to_string(at.button[1]) + "@0.5";
+    Picture pic;
+    if (!Shoot(tap, 1.5, pic)) {
+        if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+        return;
+    }
+    Rgb marker = pic.At(at.marker[0], at.marker[1]);
+    EXPECT_TRUE(IsMagenta(marker)) << "the magenta box at " << at.marker[0] << "," << at.marker[1]
+                                   << " shows " << Describe(marker);
+    Rgb ui = pic.At(at.uiMarker[0], at.uiMarker[1]);
+    EXPECT_TRUE(IsGreen(ui)) << "the green UI square shows " << Describe(ui);
+    Rgb burst = pic.At(at.burst[0], at.burst[1]);
+    EXPECT_TRUE(IsCyan(burst)) << "after the tap the burst point shows " << Describe(burst);
+    // Only the marker is magenta: a few pixels beside it is the island.
+    Rgb beside = pic.At(at.marker[0] + 60, at.marker[1]);
+    EXPECT_FALSE(IsMagenta(beside)) << Describe(beside);
+}
+
+TEST_F(WindowTest, WithoutATapTheBurstStaysEmpty) {
+    Layout at = Layout::Of(kScene);
+    Picture pic;
+    if (!Shoot("", 1.5, pic)) {
+        if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+        return;
+    }
+    Rgb burst = pic.At(at.burst[0], at.burst[1]);
+    EXPECT_FALSE(IsCyan(burst)) << Describe(burst);
+    EXPECT_TRUE(IsMagenta(pic.At(at.marker[0], at.marker[1])));
+}
+
+TEST_F(WindowTest, WithoutADisplayItPointsToHeadless) {
+    std::string out;
+    int rc = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+                     Quote(bin_) + " --scene " + Quote(kScene.string()) + " --data-dir " +
+                     Quote((dir_ / "data").string()),
+                 out);
+    EXPECT_EQ(rc, 2) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+TEST_F(WindowTest, AMalformedTapScriptIsRefusedByName) {
+    std::string out;
+    int rc = RunShell("env ISLE_INJECT_TAP='12@x' " + Quote(bin_) + " --scene " + Quote(kScene.string()) +
+                     " --data-dir " + Quote((dir_ / "data").string()),
+                 out);
+    if (rc == 2 && out.find("has no window") != std::string::npos)
+        GTEST_SKIP() << "this isle was built without the window";
+    EXPECT_EQ(rc, 2) << out;
+    EXPECT_NE(out.find("ISLE_INJECT_TAP"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace isle
