@@ -1,6 +1,8 @@
 #include "app/Autoplayer.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockBoxControl.h"
@@ -39,6 +41,26 @@ std::optional<Vector2> ButtonCentre(const ProductionUpgrade& menu) {
     return Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
 }
 
+// The cheapest station still to buy, or -1: the player saves up for it rather than spend
+// everything on levels, as a person would.
+int64_t NextStationPrice(Engine& engine) {
+    int64_t best = -1;
+    for (ProductionUpgrade* m : engine.FindObjectsOfType<ProductionUpgrade>())
+        if (m->isUnlockMenu && (best < 0 || m->unlockCost < best)) best = m->unlockCost;
+    return best;
+}
+
+// Whether buying this menu's purchase now fits the plan.
+bool WorthBuying(Engine& engine, const ProductionUpgrade& menu) {
+    if (!menu.isUpgradeAvailable) return false;
+    if (menu.isUnlockMenu) return true;
+    int64_t station = NextStationPrice(engine);
+    if (station < 0 || !menu.moneyManager) return true;
+    int64_t balance = menu.moneyManager->currentCoin;
+    int64_t cost = menu.upgradeCost;
+    return cost * 10 <= station || balance - cost >= station;
+}
+
 bool IsLive(Engine& engine, const ProductionUpgrade* menu) {
     if (!menu) return false;
     for (ProductionUpgrade* m : engine.FindObjectsOfType<ProductionUpgrade>())
@@ -68,7 +90,7 @@ void Autoplayer::BeforeFrame(Engine& engine) {
             return;
         case Phase::Holding: {
             bool keep = IsLive(engine, heldMenu_) && heldMenu_->isMenuShown &&
-                        heldMenu_->isUpgradeAvailable && framesInPhase_ < kMaxHoldFrames;
+                        WorthBuying(engine, *heldMenu_) && framesInPhase_ < kMaxHoldFrames;
             if (!keep) {
                 in.PointerUp(at_);
                 phase_ = Phase::Free;
@@ -110,7 +132,7 @@ bool Autoplayer::TapBox(Engine& engine) {
 
 bool Autoplayer::UseOpenMenu(Engine& engine) {
     for (ProductionUpgrade* menu : engine.FindObjectsOfType<ProductionUpgrade>()) {
-        if (!menu->isMenuShown || !menu->isUpgradeAvailable) continue;
+        if (!menu->isMenuShown || !WorthBuying(engine, *menu)) continue;
         auto p = ButtonCentre(*menu);
         if (!p) continue;
         Press(engine, *p);
@@ -128,8 +150,12 @@ bool Autoplayer::UseOpenMenu(Engine& engine) {
 }
 
 bool Autoplayer::OpenAffordableStation(Engine& engine) {
-    for (ProductionUpgrade* menu : engine.FindObjectsOfType<ProductionUpgrade>()) {
-        if (menu->isMenuShown || !menu->isUpgradeAvailable) continue;
+    // New stations first, then levels.
+    std::vector<ProductionUpgrade*> menus = engine.FindObjectsOfType<ProductionUpgrade>();
+    std::stable_partition(menus.begin(), menus.end(),
+                          [](ProductionUpgrade* m) { return m->isUnlockMenu; });
+    for (ProductionUpgrade* menu : menus) {
+        if (menu->isMenuShown || !WorthBuying(engine, *menu)) continue;
         if (auto p = OnScreen(engine, menu->tapDetectCollider.get())) {
             Press(engine, *p);
             phase_ = Phase::Tapping;

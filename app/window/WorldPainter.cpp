@@ -306,6 +306,8 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
     };
     const ArtInfo* topArt = m.material.empty() ? nullptr : art_.Find(m.material);
     auto project = [&](Vector3 local) { return view.Project(b.At(local)).point; };
+    // Solid faces need no blending, which saves a software rasteriser most of a ground's cost.
+    const SDL_BlendMode solid = m.color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 
     switch (m.shape) {
         case MeshShape::Box: {
@@ -334,7 +336,7 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                     tex = art_.Texture(*topArt, px).texture;
                     if (tex) color = ToSdl(m.color);
                 }
-                batch.AddQuad(tex, SDL_BLENDMODE_BLEND, corners, uv, color);
+                batch.AddQuad(tex, tex ? SDL_BLENDMODE_BLEND : solid, corners, uv, color);
             }
             break;
         }
@@ -345,7 +347,7 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
             SDL_Texture* tex = nullptr;
             if (topArt && (tex = art_.Texture(*topArt, std::max(q.width(), q.height())).texture))
                 color = ToSdl(m.color);
-            q.Emit(batch, tex, SDL_BLENDMODE_BLEND, color);
+            q.Emit(batch, tex, tex ? SDL_BLENDMODE_BLEND : solid, color);
             break;
         }
         case MeshShape::Disc:
@@ -376,7 +378,7 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                     for (int i = 0; i < n; ++i) v[i].color = plain;
                 }
             }
-            batch.AddTriangles(tex, SDL_BLENDMODE_BLEND, v, n, idx, k);
+            batch.AddTriangles(tex, tex ? SDL_BLENDMODE_BLEND : solid, v, n, idx, k);
             break;
         }
         case MeshShape::Cylinder: {
@@ -398,7 +400,7 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                 Vector3 n = (mid - b.origin - axis * Vector3::Dot(mid - b.origin, axis)).normalized();
                 if (!facing(n, mid)) continue;
                 const SDL_FPoint corners[4] = {st[i], st[j], sb[j], sb[i]};
-                batch.AddQuad(nullptr, SDL_BLENDMODE_BLEND, corners, uv, ToSdl(m.color, Shade(n)));
+                batch.AddQuad(nullptr, solid, corners, uv, ToSdl(m.color, Shade(n)));
             }
             for (int cap = 0; cap < 2; ++cap) {
                 Vector3 n = (cap == 0 ? b.y : -b.y).normalized();
@@ -414,7 +416,7 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                     idx[3 * i + 1] = i + 1;
                     idx[3 * i + 2] = (i + 1) % N + 1;
                 }
-                batch.AddTriangles(nullptr, SDL_BLENDMODE_BLEND, v, N + 1, idx, 3 * N);
+                batch.AddTriangles(nullptr, solid, v, N + 1, idx, 3 * N);
             }
             break;
         }

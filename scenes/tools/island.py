@@ -297,8 +297,8 @@ def worker(name, pos, board, active=True):
     root.comps = [
         # A slim radius: an idle worker left standing on a spot must not keep the next one
         # from reaching it (PlayerControl waits until it is within the stopping distance).
-        C("NavMeshAgent", speed=3.5, acceleration=20, angularSpeed=0, stoppingDistance=0.8,
-          radius=0.08, height=1.8),
+        C("NavMeshAgent", speed=3.5, acceleration=20, angularSpeed=0, stoppingDistance=1.0,
+          radius=0.05, height=1.8),
         C("PlayerControl", agent=root, customerManager=board, animator=body, stackingPoint=hold,
           SpriteBody=body, SpriteHead=head, SpriteRightHand=hand),
         C("SortingGroup", sortingOrder=0),
