@@ -70,8 +70,9 @@ void CustomerManager::StartGenCustomers(CustomerPoint* _customerPoint) {
         amount = v > 0.9f ? 3 : v > 0.8f ? 2 : 1;
     }
     const int templateIndex = Random::Range(0, static_cast<int>(avaliableCustomers.size()));
-    GameObject& copy = Instantiate(
-        avaliableCustomers[static_cast<size_t>(templateIndex)]->gameObject(), &transform());
+    const CustomerControl* original = avaliableCustomers[static_cast<size_t>(templateIndex)].get();
+    if (!original) return;  // a list entry left empty in the scene
+    GameObject& copy = Instantiate(original->gameObject(), &transform());
     auto* customer = copy.GetComponent<CustomerControl>();
     const int productIndex = Random::Range(0, static_cast<int>(readyProductPoints.size()));
     const ProductType product = readyProductPoints[static_cast<size_t>(productIndex)]->productType;
@@ -187,7 +188,7 @@ void CustomerManager::OrderCompleted(CustomerControl* customerControl) {
 void CustomerManager::AddMoney(int32_t amount) {
     ++ledger.itemsPaid;
     ledger.coinsPaid += amount;
-    moneyManager->AddCoin(amount);
+    if (moneyManager) moneyManager->AddCoin(amount);
 }
 
 }  // namespace isle

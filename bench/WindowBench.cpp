@@ -66,11 +66,11 @@ void DrawFrames(benchmark::State& state) {
     Engine engine;
     engine.input().screenSize = window->drawableSize();
     const char* asked = std::getenv("ISLE_BENCH_SCENE");
-    std::string scene = asked && *asked
-                            ? asked
-                            : (std::filesystem::path(ISLE_SOURCE_DIR) /
-                               "tests/fixtures/window/WindowScene.json")
-                                  .string();
+    std::string scene =
+        asked && *asked
+            ? asked
+            : (std::filesystem::path(ISLE_SOURCE_DIR) / "tests/fixtures/window/WindowScene.json")
+                  .string();
     engine.scenes().LoadBuildList();
     if (!engine.scenes().LoadSceneNow(scene, &error)) {
         state.SkipWithError(error.c_str());

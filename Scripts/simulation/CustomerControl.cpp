@@ -79,7 +79,8 @@ void CustomerControl::SetData(CustomerManager* _CustomerManager, float _movingSp
     remainingAmount = _productAmount;
 
     const float d = _CustomerManager->appearDistance;
-    const Vector3 w = _customerPoint->customerWaitPoint->transform().position();
+    const WaitPoint* spot = _customerPoint->customerWaitPoint.get();
+    const Vector3 w = spot ? spot->transform().position() : _customerPoint->transform().position();
     float side = -d;
     if (!_customerPoint->isFixedDirection) {
         if (Random::value() > 0.5f) side = d;
@@ -90,6 +91,10 @@ void CustomerControl::SetData(CustomerManager* _CustomerManager, float _movingSp
     const Vector3 start{w.x + side, w.y, w.z + depth};
     transform().SetPosition(start);
 
+    if (!agent) {
+        transform().SetPosition(w);  // nothing to walk with: the customer stands at its spot
+        return;
+    }
     // Switched on only now, so the agent joins the mesh where the customer was placed.
     agent->SetEnabled(true);
     agent->speed = _movingSpeed;
@@ -102,10 +107,11 @@ void CustomerControl::SetCreativeData(CustomerManager* _CustomerManager, float _
     productType = _productType;
     productAmount = _productAmount;
     remainingAmount = _productAmount;
-    agent->speed = _movingSpeed;
+    if (agent) agent->speed = _movingSpeed;
 }
 
 bool CustomerControl::IsFinishWalk() const {
+    if (!agent) return true;  // placed, not walked
     const NavMeshAgent& a = *agent;
     return !a.pathPending() && a.remainingDistance() <= a.stoppingDistance &&
            (!a.hasPath() || a.velocity().sqrMagnitude() == 0);
@@ -113,8 +119,8 @@ bool CustomerControl::IsFinishWalk() const {
 
 void CustomerControl::Waiting() {
     customerStatus = CustomerStatus::Waiting;
-    customerManager->AddToTakeOrder(this);
-    animator->SetTrigger("Idle");
+    if (customerManager) customerManager->AddToTakeOrder(this);
+    if (animator) animator->SetTrigger("Idle");
     if (spindrift) StartCoroutine(SpindriftSizeCoro(0));
 }
 
@@ -136,13 +142,18 @@ Routine CustomerControl::SpindriftSizeCoro(float targetScale) {
 }
 
 void CustomerControl::AskingOrder() {
-    customerPoint->progressCircle->StartCounting();
+    ProgressCircle* circle = customerPoint ? customerPoint->progressCircle.get() : nullptr;
+    if (circle)
+        circle->StartCounting();
+    else if (customerPoint)
+        customerPoint->ShowOrder();  // no circle to time it: the order is shown at once
 }
 
 void CustomerControl::AddOrderToTask() {
-    for (int32_t i = 0; i < productAmount; ++i)
-        customerManager->AddOrder(this);
-    currentPlayer->OrderAsked();
+    if (customerManager)
+        for (int32_t i = 0; i < productAmount; ++i)
+            customerManager->AddOrder(this);
+    if (currentPlayer) currentPlayer->OrderAsked();
 }
 
 void CustomerControl::OrderTaked() {
@@ -153,11 +164,11 @@ Routine CustomerControl::ReceiveProductMoveCorotine(float _duration, Ref<GameObj
                                                     float targetY,
                                                     Ref<ProductionPoint> productionPoint) {
     currentPP = productionPoint;
-    Transform& stack = stackingPoint->transform();
-    moveObj->transform().SetParent(&stack, true);
+    Transform& stack = stackingPoint ? stackingPoint->transform() : transform();
+    if (moveObj) moveObj->transform().SetParent(&stack, true);
     // The arc is fixed at the start: items thrown close together aim for the same height.
-    const Vector3 s = moveObj->transform().position();
     const Vector3 e = stack.position() + Vector3::up() * (currentStackAmount * stackingY);
+    const Vector3 s = moveObj ? moveObj->transform().position() : e;
     const Vector3 c{(s.x + e.x) / 2, targetY, (s.z + e.z) / 2};
     float elapsed = 0;
     while (elapsed < _duration) {
@@ -171,38 +182,39 @@ Routine CustomerControl::ReceiveProductMoveCorotine(float _duration, Ref<GameObj
 }
 
 void CustomerControl::ProductReceived() {
-    if (productAmount == remainingAmount) {
+    if (productAmount == remainingAmount && animator) {
         animator->ResetTrigger("Idle");
         animator->SetTrigger("CarryIdle");
     }
     remainingAmount -= 1;
     if (remainingAmount <= 0)
         OrderCompleted();
-    else
+    else if (customerPoint)
         customerPoint->BubbleReduceAmount();
 }
 
 void CustomerControl::OrderCompleted() {
     if (spindrift) StartCoroutine(SpindriftSizeCoro(1));
     ShowGoodEmoji();
-    CustomerPoint& point = *customerPoint;
-    const bool fixedDirection = point.isFixedDirection;
-    point.OrderCompleted();
-    customerManager->OrderCompleted(this);
+    CustomerPoint* point = customerPoint.get();
+    const bool fixedDirection = point && point->isFixedDirection;
+    const WaitPoint* spot = point ? point->customerWaitPoint.get() : nullptr;
+    if (point) point->OrderCompleted();
+    if (customerManager) customerManager->OrderCompleted(this);
     customerStatus = CustomerStatus::Leaving;
 
-    const float d = customerManager->appearDistance;
+    const float d = customerManager ? customerManager->appearDistance : 0;
     const Vector3 p = transform().position();
     float side = -2 * d;
     if (fixedDirection) {
-        if (point.customerWaitPoint->transform().position().x > 0) side = 2 * d;
+        if (spot && spot->transform().position().x > 0) side = 2 * d;
     } else if (Random::value() > 0.5f) {
         side = 2 * d;
     }
     const float depth = DepthOffset(p.z);
-    agent->SetDestination({p.x + side, p.y, p.z + depth});
+    if (agent) agent->SetDestination({p.x + side, p.y, p.z + depth});
 
-    if (isCreative) {
+    if (isCreative && animator) {
         animator->ResetTrigger("CarryIdle");
         animator->SetTrigger("CarryWalk");
     }
@@ -210,9 +222,13 @@ void CustomerControl::OrderCompleted() {
 
 void CustomerControl::ShowGoodEmoji() {
     if (Random::value() > emojiHappyChance) return;
+    if (!customerManager || customerManager->goodEmojis.empty()) return;
     const auto& emojis = customerManager->goodEmojis;
     const int i = Random::Range(0, static_cast<int>(emojis.size()));
-    GameObject& emoji = Instantiate(*emojis[static_cast<size_t>(i)], &emojiTransform->transform());
+    const GameObject* original = emojis[static_cast<size_t>(i)].get();
+    if (!original) return;
+    GameObject& emoji =
+        Instantiate(*original, emojiTransform ? &emojiTransform->transform() : &transform());
     // A ring of radius 0.5 to 2 around the anchor, in the horizontal plane.
     Vector2 p;
     do {

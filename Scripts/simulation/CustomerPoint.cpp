@@ -33,6 +33,7 @@ ISLE_COMPONENT(CustomerPoint) {
 }
 
 void CustomerPoint::Awake() {
+    if (!progressCircle) return;  // a point without its circle never times an order
     ProgressCircle& circle = *progressCircle;
     circle.customerPoint = this;
     circle.fillingDuration = orderWaitingTime;
@@ -46,17 +47,20 @@ void CustomerPoint::Start() {
 }
 
 void CustomerPoint::ShowOrder() {
-    orderBubble->ShowBubble(currentCustomer.get());
+    if (!currentCustomer) return;  // the customer left while the circle filled
+    if (orderBubble) orderBubble->ShowBubble(currentCustomer.get());
     currentCustomer->AddOrderToTask();
     if (SoundManager::instance) SoundManager::instance->PlayBubbleSound();
 }
 
 int32_t CustomerPoint::PaymentEffect() {
     // The price of the station that made this item, as it stands now.
-    const int32_t amount = currentCustomer->currentPP->productPrice;
-    customerManager->AddMoney(amount);
+    const ProductionPoint* station = currentCustomer ? currentCustomer->currentPP.get() : nullptr;
+    const int32_t amount = station ? station->productPrice : 0;
+    if (customerManager) customerManager->AddMoney(amount);
     if (moneyEarnedEffectObj) {
-        GameObject& text = Instantiate(*moneyEarnedEffectObj, &moneyEffectTransform->transform());
+        Transform* anchor = moneyEffectTransform ? &moneyEffectTransform->transform() : nullptr;
+        GameObject& text = Instantiate(*moneyEarnedEffectObj, anchor);
         text.transform().localPosition = Vector3::zero();
         if (auto* effect = text.GetComponent<MoneyEarnedEffect>()) effect->SetEffect(amount);
         Destroy(text, 2);
@@ -74,7 +78,7 @@ void CustomerPoint::CoinBurst() {
 
 void CustomerPoint::BubbleReduceAmount() {
     PaymentEffect();
-    orderBubble->ReduceAmount();
+    if (orderBubble) orderBubble->ReduceAmount();
     CoinBurst();
     if (SoundManager::instance) SoundManager::instance->PlayMoneySound();
 }
@@ -83,7 +87,7 @@ void CustomerPoint::OrderCompleted() {
     PaymentEffect();
     isUsed = false;
     currentCustomer = nullptr;
-    orderBubble->HideBubble();
+    if (orderBubble) orderBubble->HideBubble();
     CoinBurst();
     if (SoundManager::instance) SoundManager::instance->PlayMoneySound();
 }

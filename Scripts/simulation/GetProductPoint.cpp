@@ -33,8 +33,10 @@ ISLE_COMPONENT(GetProductPoint) {
 }
 
 void GetProductPoint::Awake() {
-    progressCircle->getProductPoint = this;
-    progressCircle->progressCircleSection = ProgressCircleSection::GetProductionPoint;
+    if (progressCircle) {
+        progressCircle->getProductPoint = this;
+        progressCircle->progressCircleSection = ProgressCircleSection::GetProductionPoint;
+    }
     GetStatus();
     if (gPPStatus == GPPStatus::Ready) {
         isUnlocked = true;
@@ -47,8 +49,9 @@ void GetProductPoint::GetStatus() {
 }
 
 void GetProductPoint::Start() {
-    if (gPPStatus == GPPStatus::Ready)
-        productionObj->SetActive(true);  // no pop-in on a reload
+    if (gPPStatus == GPPStatus::Ready) {
+        if (productionObj) productionObj->SetActive(true);  // no pop-in on a reload
+    }
     else if (gPPStatus == GPPStatus::Unlocked)
         SetUnlocked();  // the box shows again
 }
@@ -58,13 +61,13 @@ void GetProductPoint::GetProductPointSetup(Ref<GameObject> _productObj, int32_t 
                                            Ref<ProductionPoint> _productionPoint) {
     productObj = _productObj;
     getProductTime = _getProductTime;
-    progressCircle->fillingDuration = _getProductTime;
+    if (progressCircle) progressCircle->fillingDuration = _getProductTime;
     productionPoint = _productionPoint;
 }
 
 void GetProductPoint::SetUnlocked() {
     isUnlocked = true;
-    unlockBox->SetAppear(*this);
+    if (unlockBox) unlockBox->SetAppear(*this);
     Engine::current().prefs().SetInt(keystring, static_cast<int>(GPPStatus::Unlocked));
 }
 
@@ -72,13 +75,18 @@ void GetProductPoint::SetReady() {
     isReady = true;
     Engine::current().prefs().SetInt(keystring, static_cast<int>(GPPStatus::Ready));
     // The pop-in plays when the object becomes active with the effect switched on.
-    if (auto* appear = productionObj->GetComponent<AppearScript>()) appear->SetEnabled(true);
-    productionObj->SetActive(true);
+    if (productionObj) {
+        if (auto* appear = productionObj->GetComponent<AppearScript>()) appear->SetEnabled(true);
+        productionObj->SetActive(true);
+    }
     if (productionPoint) productionPoint->UpdateReadyGetProductPoint();
 }
 
 void GetProductPoint::StartGetProduct() {
-    progressCircle->StartCounting();
+    if (progressCircle)
+        progressCircle->StartCounting();
+    else
+        GetProductComplete();  // nothing to time it: the item is there at once
     if (getEffectScript) getEffectScript->SetEnabled(true);
 }
 

@@ -12,7 +12,7 @@ ISLE_COMPONENT(MoneyEarnedEffect) {
 }
 
 void MoneyEarnedEffect::SetEffect(int32_t amount) {
-    amountText->text = DataManager::CoinFormatting(static_cast<int64_t>(amount));
+    if (amountText) amountText->text = DataManager::CoinFormatting(static_cast<int64_t>(amount));
 }
 
 }  // namespace isle

@@ -19,18 +19,21 @@ ISLE_COMPONENT(OrderBubble) {
 
 void OrderBubble::ShowBubble(CustomerControl* customer) {
     currentCustomer = customer;
+    if (!customer) return;
     const auto index = static_cast<size_t>(customer->productType);
-    if (isDynamic && index < productSprites.size()) spriteRenderer->sprite = productSprites[index];
-    orderText->text = std::to_string(customer->productAmount);
-    bubbleObj->SetActive(true);
+    if (isDynamic && index < productSprites.size() && spriteRenderer)
+        spriteRenderer->sprite = productSprites[index];
+    if (orderText) orderText->text = std::to_string(customer->productAmount);
+    if (bubbleObj) bubbleObj->SetActive(true);
 }
 
 void OrderBubble::ReduceAmount() {
-    orderText->text = std::to_string(currentCustomer->remainingAmount);
+    if (orderText && currentCustomer)
+        orderText->text = std::to_string(currentCustomer->remainingAmount);
 }
 
 void OrderBubble::HideBubble() {
-    bubbleObj->SetActive(false);
+    if (bubbleObj) bubbleObj->SetActive(false);
 }
 
 }  // namespace isle

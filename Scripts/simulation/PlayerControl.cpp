@@ -10,6 +10,7 @@
 #include "Scripts/simulation/WaitPoint.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
@@ -54,12 +55,18 @@ void PlayerControl::Awake() {
     // A walking-speed upgrade that reached this worker while it was still hidden has already
     // read the base speed (SetSpeed) and sped the agent up; taking the agent's speed again
     // would apply the factor twice once the worker starts.
+    if (!agent) {
+        // Every move of a worker goes through its agent: without one it stays idle.
+        Log::Error("PlayerControl on \"" + gameObject().name + "\" has no agent; it stays idle");
+        return;
+    }
     if (startWalkingSpeed == 0) startWalkingSpeed = agent->speed;
     agent->updateRotation = false;
     lastPosition = transform().position();
 }
 
 void PlayerControl::Start() {
+    if (!agent || !customerManager) return;  // nowhere to walk or no board to work from
     StartCoroutine(PlayerWorkingCoro());
     SetSpeed();
 }
@@ -72,6 +79,7 @@ void PlayerControl::Update() {
 // --- Speed ---
 
 void PlayerControl::SetSpeed() {
+    if (!agent) return;
     if (startWalkingSpeed == 0) startWalkingSpeed = agent->speed;
     if (walingSpeedMultiplier == 1) return;
     // Half the factor: a multiplier of 2 gives the base speed, 4 twice it.
@@ -335,6 +343,7 @@ void PlayerControl::CrazyWalk() {
 }
 
 Routine PlayerControl::CrazyWalkCoro() {
+    if (!agent) co_return;
     if (animator) animator->SetTrigger("CrazyWalk");
     if (SpriteRightHand) SpriteRightHand->sortingOrder = 0;
     for (;;) {
@@ -355,6 +364,7 @@ Routine PlayerControl::CrazyWalkCoro() {
 
 void PlayerControl::FinishCrazy() {
     StopAllCoroutines();
+    if (!agent || !customerManager) return;
     if (animator) animator->ResetTrigger("CrazyWalk");
     if (SpriteRightHand) SpriteRightHand->sortingOrder = 0;
     agent->ResetPath();

@@ -53,24 +53,24 @@ void ProductionPoint::Start() {
     const bool bought =
         isFirstProduct ? Engine::current().prefs().GetInt(keystring, 0) != 0 : isUnlocked;
     if (bought) {
-        UnlockMenu->SetEnabled(false);
-        productionUpgrade->SetEnabled(true);
+        if (UnlockMenu) UnlockMenu->SetEnabled(false);
+        if (productionUpgrade) productionUpgrade->SetEnabled(true);
         UpdateGetProductPointSetting();
         UpdateReadyGetProductPoint();
         if (tableObj) tableObj->SetActive(true);  // no pop-in on a reload
-        unlockFrame->SetActive(false);
+        if (unlockFrame) unlockFrame->SetActive(false);
     } else {
-        UnlockMenu->SetEnabled(true);
-        productionUpgrade->SetEnabled(false);
-        unlockFrame->SetActive(true);
+        if (UnlockMenu) UnlockMenu->SetEnabled(true);
+        if (productionUpgrade) productionUpgrade->SetEnabled(false);
+        if (unlockFrame) unlockFrame->SetActive(true);
     }
 }
 
 void ProductionPoint::SetUnlocked() {
     Engine::current().prefs().SetInt(keystring, static_cast<int>(ProductionStatus::Unlocked));
     isUnlocked = true;
-    UnlockMenu->SetEnabled(false);
-    productionUpgrade->SetEnabled(true);
+    if (UnlockMenu) UnlockMenu->SetEnabled(false);
+    if (productionUpgrade) productionUpgrade->SetEnabled(true);
     UpdateGetProductPointSetting();
     UnlockNewOutputPoint();
     UpdateReadyGetProductPoint();
@@ -78,8 +78,8 @@ void ProductionPoint::SetUnlocked() {
         tableObj->SetActive(true);
         if (auto* appear = tableObj->GetComponent<AppearScript>()) appear->SetEnabled(true);
     }
-    unlockFrame->SetActive(false);
-    customerManager->UpdateReadyProductions();
+    if (unlockFrame) unlockFrame->SetActive(false);
+    if (customerManager) customerManager->UpdateReadyProductions();
 }
 
 void ProductionPoint::UpdateGetProductPointSetting() {
@@ -126,13 +126,13 @@ void ProductionPoint::MultipleProductSpeed(int32_t amount) {
     speedMultiplier *= amount;
     // Divided by the whole product, so repeated factors compound.
     getProductTime = startgetProductTime / static_cast<float>(speedMultiplier);
-    productionUpgrade->MenuUpdate(true);
+    if (productionUpgrade) productionUpgrade->MenuUpdate(true);
     UpdateGetProductPointSetting();
 }
 
 void ProductionPoint::MultipleProductPrice(int32_t amount) {
     priceMultiplier *= amount;
-    productionUpgrade->MenuUpdate(true);  // recomputes productPrice with the new factor
+    if (productionUpgrade) productionUpgrade->MenuUpdate(true);  // recomputes productPrice with the new factor
 }
 
 }  // namespace isle

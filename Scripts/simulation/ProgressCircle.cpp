@@ -23,12 +23,12 @@ ISLE_COMPONENT(ProgressCircle) {
 void ProgressCircle::Awake() {
     // A circle that starts hidden wakes inside StartOver, before its first SetCircle.
     materialPropertyBlock = MaterialPropertyBlock{};
-    doneCircle->GetPropertyBlock(materialPropertyBlock);
+    if (doneCircle) doneCircle->GetPropertyBlock(materialPropertyBlock);
 }
 
 void ProgressCircle::SetCircle() {
     materialPropertyBlock.SetFloat("_Arc2", currentPercent);
-    doneCircle->SetPropertyBlock(materialPropertyBlock);
+    if (doneCircle) doneCircle->SetPropertyBlock(materialPropertyBlock);
 }
 
 void ProgressCircle::StartOver() {
@@ -72,10 +72,11 @@ Routine ProgressCircle::FillCircleCoro() {
 
 void ProgressCircle::Filled() {
     gameObject().SetActive(false);
-    if (progressCircleSection == ProgressCircleSection::GetProductionPoint)
-        getProductPoint->GetProductComplete();
-    else if (progressCircleSection == ProgressCircleSection::CustomerPoint)
-        customerPoint->ShowOrder();
+    if (progressCircleSection == ProgressCircleSection::GetProductionPoint) {
+        if (getProductPoint) getProductPoint->GetProductComplete();
+    } else if (progressCircleSection == ProgressCircleSection::CustomerPoint) {
+        if (customerPoint) customerPoint->ShowOrder();
+    }
 }
 
 }  // namespace isle

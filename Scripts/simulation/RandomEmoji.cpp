@@ -22,12 +22,16 @@ ISLE_COMPONENT(RandomEmoji) {
 
 namespace {
 
-GameObject& ShowEmoji(const std::vector<Ref<GameObject>>& templates, Transform& anchor) {
+// nullptr when there is nothing to show (no templates, or an empty entry).
+GameObject* ShowEmoji(const std::vector<Ref<GameObject>>& templates, Transform& anchor) {
+    if (templates.empty()) return nullptr;
     const int i = Random::Range(0, static_cast<int>(templates.size()));
-    GameObject& emoji = Instantiate(*templates[static_cast<size_t>(i)], &anchor);
+    const GameObject* original = templates[static_cast<size_t>(i)].get();
+    if (!original) return nullptr;
+    GameObject& emoji = Instantiate(*original, &anchor);
     emoji.transform().localPosition = Vector3::zero();
     Destroy(emoji, 5);
-    return emoji;
+    return &emoji;
 }
 
 }  // namespace
@@ -48,13 +52,17 @@ Routine RandomEmoji::BadEmojiCoro() {
 }
 
 void RandomEmoji::ShowBadEmoji() {
-    currentEmoji = &ShowEmoji(customerManager->badEmojis, emojiTransform->transform());
+    if (!customerManager) return;
+    Transform& anchor = emojiTransform ? emojiTransform->transform() : transform();
+    currentEmoji = ShowEmoji(customerManager->badEmojis, anchor);
 }
 
 void RandomEmoji::ShowGoodEmoji() {
     shouldShowBadEmoji = false;  // the timer ends at its next tick
-    if (Random::value() <= emojiHappyChance)
-        currentEmoji = &ShowEmoji(customerManager->goodEmojis, emojiTransform->transform());
+    if (Random::value() <= emojiHappyChance && customerManager) {
+        Transform& anchor = emojiTransform ? emojiTransform->transform() : transform();
+        currentEmoji = ShowEmoji(customerManager->goodEmojis, anchor);
+    }
 }
 
 }  // namespace isle

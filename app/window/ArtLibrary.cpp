@@ -14,7 +14,7 @@ namespace isle {
 
 namespace {
 
-constexpr int kSteps = 15;                     // 16 px .. 2048 px in steps of √2
+constexpr int kSteps = 15;                       // 16 px .. 2048 px in steps of √2
 constexpr uint64_t kPixelAllowance = 48u << 20;  // cached texture pixels before old ones go
 constexpr uint64_t kKeepFrames = 180;            // a texture used this recently always stays
 
@@ -24,7 +24,8 @@ std::string SvgAttribute(const std::string& text, std::string_view name) {
     if (tag == std::string::npos) return {};
     size_t end = text.find('>', tag);
     std::string_view head(text.data() + tag, (end == std::string::npos ? text.size() : end) - tag);
-    std::string key = " " + std::string(name) + "=\"";
+    std::string key(1, ' ');
+    key.append(name).append("=\"");
     size_t at = head.find(key);
     if (at == std::string_view::npos) {
         key[0] = '\n';
@@ -43,7 +44,8 @@ std::vector<float> Numbers(const std::string& s) {
     std::replace(spaced.begin(), spaced.end(), ',', ' ');
     std::istringstream in(spaced);
     float v;
-    while (in >> v) out.push_back(v);
+    while (in >> v)
+        out.push_back(v);
     return out;
 }
 
@@ -98,15 +100,18 @@ ArtLibrary::ArtLibrary(SDL_Renderer* renderer, std::filesystem::path spriteDir)
         std::vector<float> slice = Numbers(SvgAttribute(text, "data-slice"));
         if (slice.size() == 1) slice.assign(4, slice[0]);
         if (slice.size() == 4)
-            for (int i = 0; i < 4; ++i) info.slice[i] = std::max(slice[i], 0.0f);
+            for (int i = 0; i < 4; ++i)
+                info.slice[i] = std::max(slice[i], 0.0f);
         infos_.emplace(info.name, std::move(info));
     }
     if (infos_.empty())
-        Log::Error("isle: no sprites found in " + dir_.string() + ": the world is drawn without art");
+        Log::Error("isle: no sprites found in " + dir_.string() +
+                   ": the world is drawn without art");
 }
 
 ArtLibrary::~ArtLibrary() {
-    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.art.texture);
+    for (auto& [key, entry] : cache_)
+        SDL_DestroyTexture(entry.art.texture);
     if (dot_.texture) SDL_DestroyTexture(dot_.texture);
 }
 

@@ -30,8 +30,8 @@ enum class ArtLook : uint8_t { Normal = 0, Grey };
 struct ArtInfo {
     std::string name;
     std::filesystem::path file;
-    float width = 100, height = 100;   // natural size in the SVG's own units
-    float slice[4] = {0, 0, 0, 0};     // left, top, right, bottom borders, SVG units; 0: none
+    float width = 100, height = 100;  // natural size in the SVG's own units
+    float slice[4] = {0, 0, 0, 0};    // left, top, right, bottom borders, SVG units; 0: none
     bool sliced() const { return slice[0] + slice[1] + slice[2] + slice[3] > 0; }
     float aspect() const { return height > 0 ? width / height : 1; }
 };

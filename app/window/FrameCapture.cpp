@@ -18,7 +18,8 @@ FrameCapture::~FrameCapture() {
         changed_.notify_all();
         writer_.join();
     }
-    for (Job& j : jobs_) SDL_FreeSurface(j.picture);
+    for (Job& j : jobs_)
+        SDL_FreeSurface(j.picture);
 }
 
 SDL_Surface* FrameCapture::Read(std::string& error) const {
@@ -41,7 +42,8 @@ SDL_Surface* FrameCapture::Read(std::string& error) const {
 bool FrameCapture::Write(const std::filesystem::path& file, SDL_Surface* picture,
                          std::string& error) {
     std::string ext = file.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     int rc = ext == ".bmp" ? SDL_SaveBMP(picture, file.string().c_str())
                            : IMG_SavePNG(picture, file.string().c_str());
     if (rc != 0) {

@@ -13,8 +13,10 @@ void GeometryBatch::AddQuad(SDL_Texture* texture, SDL_BlendMode blend, const SDL
                             const SDL_FPoint uv[4], SDL_Color color) {
     Switch(texture, blend);
     int base = static_cast<int>(vertices_.size());
-    for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], color, uv[i]});
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back({corners[i], color, uv[i]});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + i);
 }
 
 void GeometryBatch::AddRect(SDL_FRect r, SDL_Color color) {
@@ -30,7 +32,8 @@ void GeometryBatch::AddTriangles(SDL_Texture* texture, SDL_BlendMode blend,
     Switch(texture, blend);
     int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+    for (int i = 0; i < indexCount; ++i)
+        indices_.push_back(base + indices[i]);
 }
 
 void GeometryBatch::Flush() {
@@ -40,8 +43,9 @@ void GeometryBatch::Flush() {
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, blend_);
         }
-        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
         ++drawCalls_;
         // A texture shared by several blend modes goes back to the usual one.
         if (texture_ && blend_ != SDL_BLENDMODE_BLEND)

@@ -32,8 +32,8 @@ class InputFeed {
     bool pressed() const { return mouseHeld_ || finger_.has_value(); }
 
   private:
-    Vector2 FromWindow(float x, float y) const;       // window points
-    Vector2 FromNormalized(float x, float y) const;   // touch: 0..1 of the window
+    Vector2 FromWindow(float x, float y) const;      // window points
+    Vector2 FromNormalized(float x, float y) const;  // touch: 0..1 of the window
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;

@@ -68,19 +68,22 @@ void Inspector::Tree(GameObject& o) {
     if (t.childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
     if (selected_.get() == &o) flags |= ImGuiTreeNodeFlags_Selected;
     if (!o.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
-    bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(o.handle().index) + 1),
-                                  flags, "%s", o.name.c_str());
+    bool open =
+        ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(o.handle().index) + 1),
+                          flags, "%s", o.name.c_str());
     if (!o.activeInHierarchy()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) selected_ = &o;
     if (!open) return;
-    for (int i = 0; i < t.childCount(); ++i) Tree(t.GetChild(i).gameObject());
+    for (int i = 0; i < t.childCount(); ++i)
+        Tree(t.GetChild(i).gameObject());
     ImGui::TreePop();
 }
 
 void Inspector::Details(GameObject& o) {
     const Transform& t = o.transform();
-    ImGui::Text("%s  tag %s  %s", o.name.c_str(), o.tag.c_str(),
-                o.activeSelf() ? (o.activeInHierarchy() ? "active" : "active (parent off)") : "inactive");
+    ImGui::Text(
+        "%s  tag %s  %s", o.name.c_str(), o.tag.c_str(),
+        o.activeSelf() ? (o.activeInHierarchy() ? "active" : "active (parent off)") : "inactive");
     Vector3 p = t.localPosition, e = t.localEulerAngles(), s = t.localScale, w = t.position();
     ImGui::Text("local position %.3f, %.3f, %.3f", p.x, p.y, p.z);
     ImGui::Text("local rotation %.1f, %.1f, %.1f", e.x, e.y, e.z);
@@ -91,7 +94,8 @@ void Inspector::Details(GameObject& o) {
         const ClassInfo& info = c.classInfo();
         std::string header = info.name + (c.enabled() ? "" : " (off)") + "##" + std::to_string(i);
         if (!ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
-        if (ImGui::BeginTable(header.c_str(), 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_Resizable)) {
+        if (ImGui::BeginTable(header.c_str(), 2,
+                              ImGuiTableFlags_RowBg | ImGuiTableFlags_Resizable)) {
             for (const FieldBase* f : info.AllFields()) {
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();
@@ -119,13 +123,14 @@ void Inspector::Draw(Engine& engine, const FramePainter::Stats& stats, float fra
         ImGui::Text("%.2f ms/frame  %d drawn  %d off screen  %d UI  %d draw calls", frameMs,
                     stats.world, stats.culled, stats.ui, stats.drawCalls);
         ImGui::Text("scene %s  time %.1f s  scale %.2f  voices %d",
-                    engine.scenes().active().name.c_str(), engine.time().time, engine.time().timeScale,
-                    engine.audio().voiceCount());
+                    engine.scenes().active().name.c_str(), engine.time().time,
+                    engine.time().timeScale, engine.audio().voiceCount());
         ImGui::Separator();
         for (Scene* scene : engine.scenes().loaded()) {
             if (!scene || scene->roots().empty()) continue;
             if (ImGui::TreeNodeEx(scene->name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
-                for (const auto& root : scene->roots()) Tree(*root);
+                for (const auto& root : scene->roots())
+                    Tree(*root);
                 ImGui::TreePop();
             }
         }

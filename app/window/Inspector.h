@@ -16,8 +16,7 @@ class GameObject;
 
 class Inspector {
   public:
-    Inspector(SDL_Window* window, SDL_Renderer* renderer)
-        : window_(window), renderer_(renderer) {}
+    Inspector(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
     ~Inspector();
     Inspector(const Inspector&) = delete;
     Inspector& operator=(const Inspector&) = delete;

@@ -8,8 +8,12 @@
 
 namespace isle {
 
-float MappedQuad::width() const { return std::hypot(s_.x, s_.y); }
-float MappedQuad::height() const { return std::hypot(t_.x, t_.y); }
+float MappedQuad::width() const {
+    return std::hypot(s_.x, s_.y);
+}
+float MappedQuad::height() const {
+    return std::hypot(t_.x, t_.y);
+}
 
 MappedQuad MappedQuad::Sub(float s0, float t0, float s1, float t1) const {
     return MappedQuad(At(s0, t0), At(s1, t0), At(s0, t1));
@@ -47,7 +51,8 @@ void MappedQuad::EmitGrid(GeometryBatch& batch, SDL_Texture* texture, SDL_BlendM
     for (int j = 0; j + 1 < nt; ++j)
         for (int i = 0; i + 1 < ns; ++i) {
             int a = j * ns + i, b = a + 1, c = a + ns + 1, d = a + ns;
-            for (int k : {a, b, c, a, c, d}) indices.push_back(k);
+            for (int k : {a, b, c, a, c, d})
+                indices.push_back(k);
         }
     batch.AddTriangles(texture, blend, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
@@ -80,7 +85,8 @@ void MappedQuad::EmitFan(GeometryBatch& batch, SDL_Texture* texture, SDL_BlendMo
         vertex(0.5f + radius * std::sin(a), 0.5f - radius * std::cos(a));
     }
     for (int i = 1; i <= segments; ++i)
-        for (int k : {0, i, i + 1}) indices.push_back(k);
+        for (int k : {0, i, i + 1})
+            indices.push_back(k);
     batch.AddTriangles(texture, blend, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }
@@ -104,7 +110,8 @@ void MappedQuad::EmitRadialFill(GeometryBatch& batch, SDL_Texture* texture, SDL_
         vertex(0.5f + dx * k, 0.5f + dy * k);
     }
     for (int i = 1; i <= segments; ++i)
-        for (int k : {0, i, i + 1}) indices.push_back(k);
+        for (int k : {0, i, i + 1})
+            indices.push_back(k);
     batch.AddTriangles(texture, blend, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }

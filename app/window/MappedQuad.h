@@ -38,8 +38,8 @@ class MappedQuad {
     // A grid of quads: every cell between neighbouring stops. `bend` pushes points sideways
     // (along the top edge) by bend × (1 − t)², as a tree sways from its foot.
     void EmitGrid(GeometryBatch& batch, SDL_Texture* texture, SDL_BlendMode blend,
-                  const std::vector<Stop>& sStops, const std::vector<Stop>& tStops,
-                  SDL_Color color, float bendPixels = 0) const;
+                  const std::vector<Stop>& sStops, const std::vector<Stop>& tStops, SDL_Color color,
+                  float bendPixels = 0) const;
     // The whole quad with texture coordinates u0..u1, v0..v1 (swapped ones mirror it).
     void Emit(GeometryBatch& batch, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color,
               float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) const;

@@ -29,7 +29,8 @@ RumbleHaptics::Installation RumbleHaptics::Install() {
         SDL_Haptic* h = SDL_HapticOpen(i);
         if (!h) continue;
         if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
-            Log::Info(std::string("isle: haptics on ") + (SDL_HapticName(i) ? SDL_HapticName(i) : "a rumble device"));
+            Log::Info(std::string("isle: haptics on ") +
+                      (SDL_HapticName(i) ? SDL_HapticName(i) : "a rumble device"));
             Haptics::SetBackend(std::make_unique<RumbleHaptics>(h));
             return Installation(true);
         }

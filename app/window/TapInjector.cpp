@@ -39,8 +39,9 @@ std::optional<TapInjector> TapInjector::Parse(const std::string& text, std::stri
             when = when.substr(0, plus);
         }
         double x, y, t, h = 0.1;
-        if (!Number(item.substr(0, comma), x) || !Number(item.substr(comma + 1, at - comma - 1), y) ||
-            !Number(when, t) || t < 0 || (!hold.empty() && (!Number(hold, h) || h < 0))) {
+        if (!Number(item.substr(0, comma), x) ||
+            !Number(item.substr(comma + 1, at - comma - 1), y) || !Number(when, t) || t < 0 ||
+            (!hold.empty() && (!Number(hold, h) || h < 0))) {
             error = "a tap is X,Y@SECONDS (optionally +HOLD), numbers >= 0, got \"" + item + "\"";
             return std::nullopt;
         }
@@ -51,7 +52,8 @@ std::optional<TapInjector> TapInjector::Parse(const std::string& text, std::stri
 
 double TapInjector::lastRelease() const {
     double last = 0;
-    for (const Tap& t : taps_) last = std::max(last, t.at + t.hold);
+    for (const Tap& t : taps_)
+        last = std::max(last, t.at + t.hold);
     return last;
 }
 

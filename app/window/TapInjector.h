@@ -21,8 +21,8 @@ class TapInjector {
   public:
     struct Tap {
         float x = 0, y = 0;
-        double at = 0;       // seconds of game time
-        double hold = 0.1;   // seconds between press and release
+        double at = 0;      // seconds of game time
+        double hold = 0.1;  // seconds between press and release
         bool pressed = false, released = false;
     };
 

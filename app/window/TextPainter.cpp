@@ -40,7 +40,8 @@ TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextPainter::~TextPainter() {
-    for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : textures_)
+        SDL_DestroyTexture(t.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -108,8 +109,12 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
     for (const TextRun& r : runs) {
         key += r.text;
         key += '\x1f';
-        uint8_t style[6] = {Byte(r.color.r), Byte(r.color.g), Byte(r.color.b), Byte(r.color.a),
-                            static_cast<uint8_t>(r.bold), static_cast<uint8_t>(r.italic)};
+        uint8_t style[6] = {Byte(r.color.r),
+                            Byte(r.color.g),
+                            Byte(r.color.b),
+                            Byte(r.color.a),
+                            static_cast<uint8_t>(r.bold),
+                            static_cast<uint8_t>(r.italic)};
         AppendKey(key, style, sizeof style);
         AppendKey(key, &r.size, sizeof r.size);
     }
@@ -158,9 +163,11 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
             }
             // A word and the spaces after it.
             size_t end = pos;
-            while (end < run.text.size() && run.text[end] != ' ' && run.text[end] != '\n') ++end;
+            while (end < run.text.size() && run.text[end] != ' ' && run.text[end] != '\n')
+                ++end;
             size_t wordEnd = end;
-            while (end < run.text.size() && run.text[end] == ' ') ++end;
+            while (end < run.text.size() && run.text[end] == ' ')
+                ++end;
             std::string token = run.text.substr(pos, end - pos);
             int w = 0, h = 0;
             TTF_SizeUTF8(font, run.text.substr(pos, wordEnd - pos).c_str(), &w, &h);
@@ -170,8 +177,7 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
                 lineX = 0;
             }
             auto& line = lines.back();
-            if (line.empty() || line.back().run != i)
-                line.push_back({i, fk, scale, {}});
+            if (line.empty() || line.back().run != i) line.push_back({i, fk, scale, {}});
             line.back().text += token;
             TTF_SizeUTF8(font, token.c_str(), &w, &h);
             lineX += static_cast<float>(w) * scale;
@@ -239,7 +245,8 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
         if (req.align != Align::Left) {
             float f = req.align == Align::Center ? 0.5f : 1.0f;
             float shift = req.wrapWidth > 0 ? (req.wrapWidth - lineWidth) * f : -lineWidth * f;
-            for (size_t p = firstPiece; p < block.pieces.size(); ++p) block.pieces[p].x += shift;
+            for (size_t p = firstPiece; p < block.pieces.size(); ++p)
+                block.pieces[p].x += shift;
         }
         y += li + 1 < lines.size() ? skip * req.lineSpacing : skip;
     }
@@ -249,14 +256,17 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
     } else if (req.align != Align::Left) {
         // Lines were placed relative to their own centre or right end; move them into the block.
         float shift = req.align == Align::Center ? block.width * 0.5f : block.width;
-        for (Piece& p : block.pieces) p.x += shift;
+        for (Piece& p : block.pieces)
+            p.x += shift;
     }
     return block;
 }
 
 void TextPainter::Draw(GeometryBatch& batch, const Block& block, SDL_FPoint o, SDL_FPoint ax,
                        SDL_FPoint ay, float alpha) const {
-    auto at = [&](float x, float y) { return SDL_FPoint{o.x + x * ax.x + y * ay.x, o.y + x * ax.y + y * ay.y}; };
+    auto at = [&](float x, float y) {
+        return SDL_FPoint{o.x + x * ax.x + y * ay.x, o.y + x * ax.y + y * ay.y};
+    };
     static const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     auto quad = [&](SDL_Texture* t, float x, float y, float w, float h, SDL_Color c) {
         const SDL_FPoint corners[4] = {at(x, y), at(x + w, y), at(x + w, y + h), at(x, y + h)};

@@ -37,7 +37,7 @@ class TextPainter {
 
     struct Piece {
         SDL_Texture* texture = nullptr;
-        SDL_Texture* outline = nullptr;  // the same text, thickened, drawn first in a dark colour
+        SDL_Texture* outline = nullptr;    // the same text, thickened, drawn first in a dark colour
         float x = 0, y = 0, w = 0, h = 0;  // block pixels, y down
         float outlineInset = 0;            // how far the outline texture reaches beyond the piece
         SDL_Color color{255, 255, 255, 255};

@@ -44,7 +44,8 @@ void UiPainter::Draw(GeometryBatch& batch, const UiSystem& ui, float screenHeigh
         if (!rt || g.color.a <= 0) return;
         Rect r = rt->rect();
         if (r.width <= 0 || r.height <= 0) return;
-        std::array<Vector2, 4> c = rt->screenCorners();  // lower-left, upper-left, upper-right, lower-right
+        std::array<Vector2, 4> c =
+            rt->screenCorners();  // lower-left, upper-left, upper-right, lower-right
         MappedQuad quad({c[1].x, screenHeight - c[1].y}, {c[2].x, screenHeight - c[2].y},
                         {c[0].x, screenHeight - c[0].y});
         float ppu = quad.height() / r.height;
@@ -120,7 +121,8 @@ void UiPainter::DrawImage(GeometryBatch& batch, const Image& image, const Mapped
         case Image::FillMethod::Radial360: {
             static const float starts[4] = {180, 90, 0, 270};  // bottom, right, top, left
             float start = starts[std::clamp(image.fillOrigin, 0, 3)];
-            q.EmitRadialFill(batch, tex, blend, color, start, (image.fillClockwise ? 360 : -360) * f);
+            q.EmitRadialFill(batch, tex, blend, color, start,
+                             (image.fillClockwise ? 360 : -360) * f);
             break;
         }
     }
@@ -135,7 +137,7 @@ void UiPainter::DrawText(GeometryBatch& batch, const Text& text, const MappedQua
     req.pixelsPerUnit = ppu;
     req.wrapWidth = q.width();
     req.lineSpacing = text.lineSpacing;
-    req.align = a % 3 == 0 ? TextPainter::Align::Left
+    req.align = a % 3 == 0   ? TextPainter::Align::Left
                 : a % 3 == 1 ? TextPainter::Align::Center
                              : TextPainter::Align::Right;
     req.bold = text.bold;

@@ -31,6 +31,17 @@ ViewProjector::Projected ViewProjector::Project(Vector3 world) const {
             local.z};
 }
 
+ViewProjector::Projected ViewProjector::ProjectStanding(Vector3 world) const {
+    Projected p = Project(world);
+    // The gap between a full upright unit on screen (straight up, ppu long) and how the camera
+    // shows one unit of world height.
+    float ppu = PixelsPerUnit(p.depth);
+    float across = Vector3::Dot(Vector3::up(), right_), along = Vector3::Dot(Vector3::up(), up_);
+    p.point.x -= across * ppu * world.y;
+    p.point.y -= (1 - along) * ppu * world.y;
+    return p;
+}
+
 float ViewProjector::PixelsPerUnit(float depth) const {
     float halfH = orthographic_ ? halfHeight_ : halfHeight_ * std::max(depth, 1e-4f);
     return halfH > 1e-12f ? height_ / (2 * halfH) : 0;

@@ -21,6 +21,11 @@ class ViewProjector {
         float depth;  // along the view axis, world units
     };
     Projected Project(Vector3 world) const;
+    // Where a standing thing's point is drawn: above the camera's projection of the ground
+    // point under it (world y = 0) by its full height, as if the camera looked at it level.
+    // Level cameras see no difference; a camera looking down at the island sees figures, signs
+    // and bubbles upright at their full size instead of squashed.
+    Projected ProjectStanding(Vector3 world) const;
     // Whether a point at this depth is in front of the near plane.
     bool Visible(float depth) const { return depth >= near_; }
     // Screen pixels per world unit at a depth (constant for an orthographic camera).
@@ -38,7 +43,7 @@ class ViewProjector {
     Vector3 eye_, forward_{0, 0, 1}, right_{1, 0, 0}, up_{0, 1, 0};
     Quaternion inverse_;
     bool orthographic_ = true;
-    float halfHeight_ = 5;   // orthographic: world units; perspective: tan(fov / 2)
+    float halfHeight_ = 5;  // orthographic: world units; perspective: tan(fov / 2)
     float width_ = 1, height_ = 1;
     float near_ = 0.3f;
 };

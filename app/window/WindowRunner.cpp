@@ -130,7 +130,8 @@ int RunWindow(const Options& options) {
         // One engine frame.
         double real = Seconds(frameStart - previous);
         previous = frameStart;
-        float dt = capturing ? kFixedFrame : std::clamp(static_cast<float>(real), 0.0f, kLongestFrame);
+        float dt =
+            capturing ? kFixedFrame : std::clamp(static_cast<float>(real), 0.0f, kLongestFrame);
         engine.input().screenSize = window->drawableSize();
         engine.Step(dt);
 
@@ -149,8 +150,8 @@ int RunWindow(const Options& options) {
         }
         if (options.screenshot && gameSeconds + 1e-6 >= options.seconds) {
             if (capture.SaveNow(*options.screenshot, error)) {
-                std::printf("isle: saved %s after %.2f s of game time\n", options.screenshot->c_str(),
-                            gameSeconds);
+                std::printf("isle: saved %s after %.2f s of game time\n",
+                            options.screenshot->c_str(), gameSeconds);
             } else {
                 std::fprintf(stderr, "isle: --screenshot: %s\n", error.c_str());
                 exitCode = 1;
@@ -175,8 +176,8 @@ int RunWindow(const Options& options) {
             std::fprintf(stderr, "isle: --record: %s\n", error.c_str());
             exitCode = 1;
         } else {
-            std::printf("isle: recorded %llu frames in %s\n", static_cast<unsigned long long>(recorded),
-                        options.recordDir->c_str());
+            std::printf("isle: recorded %llu frames in %s\n",
+                        static_cast<unsigned long long>(recorded), options.recordDir->c_str());
         }
     }
     return exitCode;  // the engine saves the store as it closes

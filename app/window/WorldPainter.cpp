@@ -42,7 +42,9 @@ bool FacesUp(Vector3 a, Vector3 b) {
     return std::fabs(n.y) > 0.7f;
 }
 
-SDL_FPoint Add(SDL_FPoint p, SDL_FPoint v, float k) { return {p.x + v.x * k, p.y + v.y * k}; }
+SDL_FPoint Add(SDL_FPoint p, SDL_FPoint v, float k) {
+    return {p.x + v.x * k, p.y + v.y * k};
+}
 
 // A standing picture facing the camera: its centre, its screen axes (unit, SDL's y down for
 // `down`) and its size in pixels.
@@ -53,7 +55,7 @@ struct Billboard {
 };
 
 Billboard BillboardOf(const WorldPainter::Basis& b, Vector2 size, const ViewProjector& view) {
-    ViewProjector::Projected pc = view.Project(b.origin);
+    ViewProjector::Projected pc = view.ProjectStanding(b.origin);
     float ppu = view.PixelsPerUnit(pc.depth);
     Billboard bb;
     bb.center = pc.point;
@@ -102,7 +104,8 @@ bool IsGreyMaterial(const std::string& m) {
 bool WorldPainter::Culled(const Renderer& r, const ViewProjector& view) const {
     Bounds bd = r.bounds();
     float reach = bd.extents.magnitude();
-    ViewProjector::Projected pc = view.Project(bd.center);
+    ViewProjector::Projected pc = r.kind() == RendererKind::Mesh ? view.Project(bd.center)
+                                                                 : view.ProjectStanding(bd.center);
     if (!view.Visible(pc.depth + reach)) return true;
     float rad = reach * view.PixelsPerUnit(std::max(pc.depth, 0.3f)) * 1.5f + 8;
     return pc.point.x + rad < 0 || pc.point.x - rad > view.width() || pc.point.y + rad < 0 ||
@@ -248,8 +251,11 @@ void WorldPainter::DrawSprite(GeometryBatch& batch, const SpriteRenderer& s, con
         case SpriteDrawMode::Simple:
             if (bend != 0)
                 q.EmitGrid(batch, tex.texture, SDL_BLENDMODE_BLEND, {{0, u0}, {1, u1}},
-                           {{0, v0}, {0.25f, v0 + (v1 - v0) * 0.25f}, {0.5f, 0.5f},
-                            {0.75f, v0 + (v1 - v0) * 0.75f}, {1, v1}},
+                           {{0, v0},
+                            {0.25f, v0 + (v1 - v0) * 0.25f},
+                            {0.5f, 0.5f},
+                            {0.75f, v0 + (v1 - v0) * 0.75f},
+                            {1, v1}},
                            color, bend);
             else
                 q.Emit(batch, tex.texture, SDL_BLENDMODE_BLEND, color, u0, v0, u1, v1);
@@ -260,8 +266,10 @@ void WorldPainter::DrawSprite(GeometryBatch& batch, const SpriteRenderer& s, con
                 break;
             }
             // Borders in world units, shrunk together when the sprite is smaller than them.
-            float l = art->slice[0] / kSvgUnitsPerWorldUnit, t = art->slice[1] / kSvgUnitsPerWorldUnit;
-            float r = art->slice[2] / kSvgUnitsPerWorldUnit, bo = art->slice[3] / kSvgUnitsPerWorldUnit;
+            float l = art->slice[0] / kSvgUnitsPerWorldUnit,
+                  t = art->slice[1] / kSvgUnitsPerWorldUnit;
+            float r = art->slice[2] / kSvgUnitsPerWorldUnit,
+                  bo = art->slice[3] / kSvgUnitsPerWorldUnit;
             float kx = std::min(1.0f, W / std::max(l + r, 1e-6f));
             float ky = std::min(1.0f, H / std::max(t + bo, 1e-6f));
             auto u = [&](float v) { return flipU ? 1 - v : v; };
@@ -288,8 +296,8 @@ void WorldPainter::DrawSprite(GeometryBatch& batch, const SpriteRenderer& s, con
                     float uw = (s1 - s0) * W / tw, vh = (t1 - t0) * H / th;
                     float a0 = flipU ? 1 : 0, a1 = flipU ? 1 - uw : uw;
                     float b0 = flipV ? 1 : 0, b1 = flipV ? 1 - vh : vh;
-                    q.Sub(s0, t0, s1, t1).Emit(batch, tex.texture, SDL_BLENDMODE_BLEND, color, a0,
-                                               b0, a1, b1);
+                    q.Sub(s0, t0, s1, t1)
+                        .Emit(batch, tex.texture, SDL_BLENDMODE_BLEND, color, a0, b0, a1, b1);
                 }
             break;
         }
@@ -331,8 +339,9 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                 static const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                 SDL_Texture* tex = nullptr;
                 if (f == 0 && topArt) {
-                    float px = std::max(std::hypot(sp[c[1]].x - sp[c[0]].x, sp[c[1]].y - sp[c[0]].y),
-                                        std::hypot(sp[c[3]].x - sp[c[0]].x, sp[c[3]].y - sp[c[0]].y));
+                    float px =
+                        std::max(std::hypot(sp[c[1]].x - sp[c[0]].x, sp[c[1]].y - sp[c[0]].y),
+                                 std::hypot(sp[c[3]].x - sp[c[0]].x, sp[c[3]].y - sp[c[0]].y));
                     tex = art_.Texture(*topArt, px).texture;
                     if (tex) color = ToSdl(m.color);
                 }
@@ -363,19 +372,23 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                 float a = static_cast<float>(i) / N * 2 * Mathf::PI;
                 float cx = std::cos(a), cz = std::sin(a);
                 v[n++] = {project({cx * h.x, 0, cz * h.z}), color, {0.5f + cx / 2, 0.5f - cz / 2}};
-                v[n++] = {project({cx * h.x * inner, 0, cz * h.z * inner}), color,
+                v[n++] = {project({cx * h.x * inner, 0, cz * h.z * inner}),
+                          color,
                           {0.5f + cx * inner / 2, 0.5f - cz * inner / 2}};
             }
             for (int i = 0; i < N; ++i) {
                 int o0 = 2 * i, i0 = o0 + 1, o1 = o0 + 2, i1 = o0 + 3;
-                for (int j : {o0, o1, i1, o0, i1, i0}) idx[k++] = j;
+                for (int j : {o0, o1, i1, o0, i1, i0})
+                    idx[k++] = j;
             }
             SDL_Texture* tex = nullptr;
             if (topArt) {
-                float px = 2 * std::max(h.x, h.z) * view.PixelsPerUnit(view.Project(b.origin).depth);
+                float px =
+                    2 * std::max(h.x, h.z) * view.PixelsPerUnit(view.Project(b.origin).depth);
                 if ((tex = art_.Texture(*topArt, px).texture)) {
                     SDL_Color plain = ToSdl(m.color);
-                    for (int i = 0; i < n; ++i) v[i].color = plain;
+                    for (int i = 0; i < n; ++i)
+                        v[i].color = plain;
                 }
             }
             batch.AddTriangles(tex, tex ? SDL_BLENDMODE_BLEND : solid, v, n, idx, k);
@@ -397,7 +410,8 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                 int j = (i + 1) % N;
                 Vector3 mid = (top[i] + top[j] + bottom[i] + bottom[j]) * 0.25f;
                 Vector3 axis = b.y.normalized();
-                Vector3 n = (mid - b.origin - axis * Vector3::Dot(mid - b.origin, axis)).normalized();
+                Vector3 n =
+                    (mid - b.origin - axis * Vector3::Dot(mid - b.origin, axis)).normalized();
                 if (!facing(n, mid)) continue;
                 const SDL_FPoint corners[4] = {st[i], st[j], sb[j], sb[i]};
                 batch.AddQuad(nullptr, solid, corners, uv, ToSdl(m.color, Shade(n)));
@@ -410,7 +424,8 @@ void WorldPainter::DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const B
                 SDL_Vertex v[N + 1];
                 int idx[3 * N];
                 v[0] = {view.Project(centre).point, color, {0.5f, 0.5f}};
-                for (int i = 0; i < N; ++i) v[i + 1] = {cap == 0 ? st[i] : sb[i], color, {0, 0}};
+                for (int i = 0; i < N; ++i)
+                    v[i + 1] = {cap == 0 ? st[i] : sb[i], color, {0, 0}};
                 for (int i = 0; i < N; ++i) {
                     idx[3 * i] = 0;
                     idx[3 * i + 1] = i + 1;
@@ -433,7 +448,7 @@ void WorldPainter::DrawText(GeometryBatch& batch, const TextMesh& t, const Basis
     TextPainter::Request req;
     req.pixelsPerUnit = t.characterSize / 10.0f * ppu * b.y.magnitude() / text_.LineHeightFactor();
     req.lineSpacing = t.lineSpacing;
-    req.align = t.alignment == TextMesh::Alignment::Left     ? TextPainter::Align::Left
+    req.align = t.alignment == TextMesh::Alignment::Left    ? TextPainter::Align::Left
                 : t.alignment == TextMesh::Alignment::Right ? TextPainter::Align::Right
                                                             : TextPainter::Align::Center;
     req.outline = true;
@@ -461,17 +476,16 @@ void WorldPainter::DrawParticles(GeometryBatch& batch, const ParticleSystem& p,
     static const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const auto& q : particles) {
         if (q.color.a <= 0 || q.size <= 0) continue;
-        ViewProjector::Projected pc = view.Project(q.position);
+        ViewProjector::Projected pc = view.ProjectStanding(q.position);
         if (!view.Visible(pc.depth)) continue;
         float s = q.size * view.PixelsPerUnit(pc.depth);
         float a = -q.rotation * Mathf::Deg2Rad;
         SDL_FPoint r{std::cos(a) * s, std::sin(a) * s}, d{-r.y, r.x};
         SDL_FPoint c = pc.point;
-        const SDL_FPoint corners[4] = {
-            {c.x - r.x * hw - d.x * hh, c.y - r.y * hw - d.y * hh},
-            {c.x + r.x * hw - d.x * hh, c.y + r.y * hw - d.y * hh},
-            {c.x + r.x * hw + d.x * hh, c.y + r.y * hw + d.y * hh},
-            {c.x - r.x * hw + d.x * hh, c.y - r.y * hw + d.y * hh}};
+        const SDL_FPoint corners[4] = {{c.x - r.x * hw - d.x * hh, c.y - r.y * hw - d.y * hh},
+                                       {c.x + r.x * hw - d.x * hh, c.y + r.y * hw - d.y * hh},
+                                       {c.x + r.x * hw + d.x * hh, c.y + r.y * hw + d.y * hh},
+                                       {c.x - r.x * hw + d.x * hh, c.y - r.y * hw + d.y * hh}};
         batch.AddQuad(tex.texture, SDL_BLENDMODE_BLEND, corners, uv, ToSdl(q.color));
     }
 }

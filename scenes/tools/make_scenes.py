@@ -106,8 +106,10 @@ COVE = {
         dict(name="Beach3", kind="beach", pos=(0, 0, -6.2), open=False),
     ],
     "pool": [name for name, _ in shared.WALKERS],
-    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), True), ((0, 0, 4.4), False)],
-    "worker_boxes": [((-5.4, 0, 4.4), 2)],
+    # One worker to begin with; the boxes (shown by the one-more-worker upgrade) bring the
+    # others.
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((0, 0, 4.4), False)],
+    "worker_boxes": [((-5.4, 0, 4.4), 1), ((5.4, 0, 4.4), 2)],
 }
 
 
@@ -166,8 +168,8 @@ HARBOUR = {
              customer_offset=(0.9, 0, 0), worker_offset=(-0.8, 0, 0)),
     ],
     "pool": [name for name, _ in shared.BOATS],
-    "workers": [((-1.6, 0, 3.9), True), ((1.6, 0, 3.9), True), ((0, 0, 9.2), False)],
-    "worker_boxes": [((-5.6, 0, 4.2), 2)],
+    "workers": [((-1.6, 0, 3.9), True), ((1.6, 0, 3.9), False), ((0, 0, 9.2), False)],
+    "worker_boxes": [((-5.6, 0, 4.2), 1), ((5.6, 0, 4.2), 2)],
 }
 
 

@@ -58,7 +58,8 @@ struct Picture {
         int bpp = bytes[28] | bytes[29] << 8;
         stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
         if (bpp != 24 || bytes.size() < offset + stride * static_cast<size_t>(height)) {
-            error = file.string() + ": expected a 24-bit picture, got " + std::to_string(bpp) + " bits";
+            error =
+                file.string() + ": expected a 24-bit picture, got " + std::to_string(bpp) + " bits";
             return false;
         }
         return true;
@@ -111,7 +112,8 @@ struct Layout {
 
 std::string Quote(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -121,7 +123,8 @@ int RunShell(const std::string& command, std::string& output) {
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return -1;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        output.append(buf, n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -163,10 +166,10 @@ class WindowTest : public ::testing::Test {
         int display = 200 + static_cast<int>(getpid() % 500);
         std::string cmd = env + " xvfb-run -a -n " + std::to_string(display) +
                           " -s '-screen 0 1280x2000x24' " + Quote(bin_) + " --scene " +
-                          Quote(kScene.string()) + " --data-dir " + Quote((dir_ / "data").string()) +
-                          " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                          " --screenshot " + Quote(shot.string()) + " --seconds " +
-                          std::to_string(seconds);
+                          Quote(kScene.string()) + " --data-dir " +
+                          Quote((dir_ / "data").string()) + " --size " + std::to_string(kWidth) +
+                          "x" + std::to_string(kHeight) + " --screenshot " + Quote(shot.string()) +
+                          " --seconds " + std::to_string(seconds);
         std::string out;
         int rc = RunShell(cmd, out);
         if (rc == 2 && out.find("has no window") != std::string::npos) {
@@ -183,12 +186,19 @@ class WindowTest : public ::testing::Test {
     std::string skipped_;
 };
 
-bool IsMagenta(Rgb c) { return c.r > 150 && c.b > 150 && c.g < 90; }
-bool IsGreen(Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; }
-bool IsCyan(Rgb c) { return c.g > 180 && c.b > 180 && c.r < 90; }
+bool IsMagenta(Rgb c) {
+    return c.r > 150 && c.b > 150 && c.g < 90;
+}
+bool IsGreen(Rgb c) {
+    return c.g > 200 && c.r < 60 && c.b < 60;
+}
+bool IsCyan(Rgb c) {
+    return c.g > 180 && c.b > 180 && c.r < 90;
+}
 
 std::string Describe(Rgb c) {
-    return "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
 }
 
 TEST_F(WindowTest, DrawsWorldAndUiWhereTheCameraPutsThemAndATapEmitsTheBurst) {
@@ -226,7 +236,8 @@ TEST_F(WindowTest, WithoutATapTheBurstStaysEmpty) {
 
 TEST_F(WindowTest, WithoutADisplayItPointsToHeadless) {
     std::string out;
-    int rc = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+    int rc =
+        RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
                      Quote(bin_) + " --scene " + Quote(kScene.string()) + " --data-dir " +
                      Quote((dir_ / "data").string()),
                  out);
@@ -236,9 +247,9 @@ TEST_F(WindowTest, WithoutADisplayItPointsToHeadless) {
 
 TEST_F(WindowTest, AMalformedTapScriptIsRefusedByName) {
     std::string out;
-    int rc = RunShell("env ISLE_INJECT_TAP='12@x' " + Quote(bin_) + " --scene " + Quote(kScene.string()) +
-                     " --data-dir " + Quote((dir_ / "data").string()),
-                 out);
+    int rc = RunShell("env ISLE_INJECT_TAP='12@x' " + Quote(bin_) + " --scene " +
+                          Quote(kScene.string()) + " --data-dir " + Quote((dir_ / "data").string()),
+                      out);
     if (rc == 2 && out.find("has no window") != std::string::npos)
         GTEST_SKIP() << "this isle was built without the window";
     EXPECT_EQ(rc, 2) << out;
