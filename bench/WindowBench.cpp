@@ -3,9 +3,10 @@
 // display:
 //   xvfb-run -a -s '-screen 0 1280x2000x24' build/release/isle_window_bench
 // Each iteration steps the engine one fixed frame (not timed), then draws the frame and waits
-// for the renderer to finish it (timed). The scene is $ISLE_BENCH_SCENE when set, else the
-// window fixture filled with a crowd: customers with bubbles, workers, stations, texts and
-// particle bursts, busier than a full island.
+// for the renderer to finish it (timed). Scenes: the two islands after the autoplayer has
+// played them for $ISLE_BENCH_PLAY simulated seconds (default 300: stations, slots and workers
+// bought and busy), and the window fixture filled with a crowd (customers with bubbles,
+// workers, stalls, texts and particle bursts), busier than a full island.
 #ifdef ISLE_WINDOW_BENCH
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplayer.h"
 #include "app/window/FramePainter.h"
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
@@ -50,8 +52,11 @@ void AddCrowd(Engine& engine) {
     }
 }
 
+enum class BenchScene { Crowd = 0, FirstIsland, SecondIsland };
+
 void DrawFrames(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const auto which = static_cast<BenchScene>(state.range(2));
     std::string error;
     bool noDisplay = false;
     GameWindow::Settings settings;
@@ -65,23 +70,35 @@ void DrawFrames(benchmark::State& state) {
     }
     Engine engine;
     engine.input().screenSize = window->drawableSize();
-    const char* asked = std::getenv("ISLE_BENCH_SCENE");
-    std::string scene =
-        asked && *asked
-            ? asked
-            : (std::filesystem::path(ISLE_SOURCE_DIR) / "tests/fixtures/window/WindowScene.json")
-                  .string();
     engine.scenes().LoadBuildList();
+    std::string scene =
+        (std::filesystem::path(ISLE_SOURCE_DIR) / "tests/fixtures/window/WindowScene.json")
+            .string();
+    if (which == BenchScene::FirstIsland) scene = "GameScene";
+    if (which == BenchScene::SecondIsland) scene = "MarketScene";
+    if (const char* asked = std::getenv("ISLE_BENCH_SCENE");
+        asked && *asked && which == BenchScene::Crowd)
+        scene = asked;
     if (!engine.scenes().LoadSceneNow(scene, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    if (!asked || !*asked) AddCrowd(engine);
-    FramePainter painter(window->renderer(), ArtLibrary::DefaultSpriteDir());
+    Autoplayer player(1);
+    const bool island = which != BenchScene::Crowd;
     auto frame = [&] {
         engine.input().screenSize = window->drawableSize();
+        if (island) player.BeforeFrame(engine);
         engine.Step(1.0f / 60.0f);
     };
+    if (island) {
+        const char* play = std::getenv("ISLE_BENCH_PLAY");
+        int seconds = play && *play ? std::atoi(play) : 300;
+        for (int i = 0; i < seconds * 60; ++i)
+            frame();
+    } else {
+        AddCrowd(engine);
+    }
+    FramePainter painter(window->renderer(), ArtLibrary::DefaultSpriteDir());
     // Warm up: every sprite rasterised at its size, text laid out.
     for (int i = 0; i < 90; ++i) {
         frame();
@@ -112,12 +129,15 @@ void DrawFrames(benchmark::State& state) {
     state.counters["renderers"] = s.world;
     state.counters["ui"] = s.ui;
     state.counters["draw_calls"] = s.drawCalls;
-    state.SetLabel(window->rendererName());
+    state.SetLabel(window->rendererName() + " " + std::filesystem::path(scene).stem().string());
 }
 
 BENCHMARK(DrawFrames)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "scene"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int scene : {1, 2, 0})
+            b->Args({540, 960, scene})->Args({1080, 1920, scene});
+    })
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);

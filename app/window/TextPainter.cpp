@@ -224,7 +224,8 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
                     p.h = static_cast<float>(t->h) * s.scale;
                     p.color = {Byte(run.color.r), Byte(run.color.g), Byte(run.color.b),
                                Byte(run.color.a)};
-                    if (req.outline) {
+                    float light = 0.299f * run.color.r + 0.587f * run.color.g + 0.114f * run.color.b;
+                    if (req.outline == Outline::All || (req.outline == Outline::Light && light > 0.72f)) {
                         FontKey ok = s.font;
                         ok.outline = std::max(1, static_cast<int>(std::lround(ok.pixels * 0.09f)));
                         if (CachedTexture* o = TextTexture(ok, s.text)) {

@@ -34,6 +34,9 @@ class TextPainter {
 
   public:
     enum class Align { Left, Center, Right };
+    // Which runs get a dark outline: none, the light-coloured ones (white labels on light
+    // panels stay readable), or all.
+    enum class Outline : uint8_t { None, Light, All };
 
     struct Piece {
         SDL_Texture* texture = nullptr;
@@ -54,7 +57,7 @@ class TextPainter {
         float wrapWidth = 0;      // block pixels; 0: lines break only at '\n'
         float lineSpacing = 1;    // multiple of the font's line height
         Align align = Align::Left;
-        bool outline = false;
+        Outline outline = Outline::None;
         bool bold = false;  // every run bold (a label's own bold flag)
     };
 

@@ -141,7 +141,8 @@ void UiPainter::DrawText(GeometryBatch& batch, const Text& text, const MappedQua
                 : a % 3 == 1 ? TextPainter::Align::Center
                              : TextPainter::Align::Right;
     req.bold = text.bold;
-    req.outline = Has(Lower(text.material), "outline");
+    req.outline = Has(Lower(text.material), "outline") ? TextPainter::Outline::All
+                                                       : TextPainter::Outline::Light;
     const TextPainter::Block& block = text_.Layout(runs, req);
     float room = q.height() - block.height;
     float y0 = a / 3 == 0 ? 0 : a / 3 == 1 ? room / 2 : room;

@@ -8,7 +8,8 @@
 // amount. An image without a sprite is a plain rectangle of its colour. A material whose name
 // says "lock", "grey" or "gray" draws the sprite in grey (the locked look); "Additive" adds it.
 // Texts: rich-text runs in SDL2_ttf, wrapped at the rectangle's width and placed by their
-// alignment; a material with "outline" in its name draws a dark outline round the letters.
+// alignment. Light-coloured text gets a thin dark outline so that white labels read on light
+// panels; a material with "outline" in its name outlines every colour.
 
 #include <string>
 

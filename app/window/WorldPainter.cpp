@@ -451,7 +451,7 @@ void WorldPainter::DrawText(GeometryBatch& batch, const TextMesh& t, const Basis
     req.align = t.alignment == TextMesh::Alignment::Left    ? TextPainter::Align::Left
                 : t.alignment == TextMesh::Alignment::Right ? TextPainter::Align::Right
                                                             : TextPainter::Align::Center;
-    req.outline = true;
+    req.outline = TextPainter::Outline::All;
     req.bold = true;
     if (req.pixelsPerUnit * static_cast<float>(t.fontSize) < 2) return;
     const TextPainter::Block& block = text_.Layout(runs, req);

@@ -11,11 +11,15 @@
 //      registry's order: sorting layer, sorting order, then further first, sorting groups
 //      kept together.
 //
-// Sprites that stand face the camera (billboards): their size follows the object's scale, a
-// negative x scale (or a turn past 90 degrees) mirrors them, a turn about the view axis rolls
-// them. With drawMode Simple the art keeps its proportions, as large as fits in `size`; Sliced
-// and Tiled fill `size` (nine-slice borders from the SVG, tiles at 100 SVG units per world
-// unit). Material properties the drawer knows:
+// Sprites that stand face the camera (billboards) and stand up: a standing thing is drawn
+// above the camera's projection of the ground point under it by its full height
+// (ViewProjector::ProjectStanding), so a figure built of parts (a worker's torso, head and
+// hand, a customer's emoji above the head) keeps its layout at any camera tilt, at the size the
+// scene gives it. Ground-level points are exactly where the camera puts them. A billboard's size
+// follows the object's scale; a negative x scale (or a turn past 90 degrees) mirrors it, a turn
+// about the view axis rolls it. With drawMode Simple the art keeps its proportions, as large as
+// fits in `size`; Sliced and Tiled fill `size` (nine-slice borders from the SVG, tiles at 100
+// SVG units per world unit). Material properties the drawer knows:
 //   "_Arc2"          only the arc from 12 o'clock clockwise over 360 − _Arc2 degrees is drawn
 //                    (360: nothing, 0: the whole ring), the progress circle's sweep;
 //   "_EnableBending" above 0.5 sways the sprite's top by "_BendAmount" (0..1) at "_BendSpeed".

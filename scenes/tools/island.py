@@ -19,6 +19,18 @@ BUTTON_SPRITES = {
 }
 
 
+def coin_text(amount):
+    """An amount as the game shows it (DataManager.CoinFormatting): 999, 1k, 1.5k, 2.1M."""
+    suffixes = ["", "k", "M", "B", "T"]
+    if amount <= 999:
+        return str(amount)
+    v, n = float(amount), 0
+    while v >= 900 and n < len(suffixes) - 1:
+        v = math.floor(v / 100) / 10
+        n += 1
+    return (f"{v:.1f}" if v != int(v) else str(int(v))) + suffixes[n]
+
+
 # ---- world ----------------------------------------------------------------------------------
 
 def box(name, center, size, color=None, walkable=None, visible=True, active=None, comps=()):
@@ -70,14 +82,14 @@ def station(island, st, board, game_manager, menus):
     locked = Node("LockedFrame", pos=stall_pos)
     locked.add(sprite("Frame", "stall_locked", pos=(0, 1.0, 0), size=(3.2, 2.2), order=1),
                Node("Price", pos=(0, 1.05, -0.3), comps=[
-                   C("TextMesh", text=st["price_tag"], fontSize=56, characterSize=0.1,
+                   C("TextMesh", text=coin_text(st["unlock"]), fontSize=56, characterSize=0.1,
                      color="#ffffff", sortingOrder=3)]))
     tap = Node("TapArea", pos=stall_pos, tag="ProductionPoint",
                comps=[C("BoxCollider", center=[0, 1.2, 0], size=[3.6, 2.6, 2.4])])
     # Workers and customers walk round the stall.
     block = Node("Block", pos=stall_pos, comps=[
         C("NavMeshSurface", center=[0, 0.5, 0], size=[3.0, 1.2, 1.4], walkable=False)])
-    root.add(stall, locked, tap, block, arrow((stall_pos[0], 3.3, stall_pos[2])))
+    root.add(stall, locked, tap, block, arrow((stall_pos[0], 3.0, stall_pos[2])))
 
     slots = []
     for i, (sx, sz) in enumerate(st["slots"], start=1):
@@ -411,9 +423,10 @@ def settings_panel(game_manager):
     for i, (caption, kind, icon) in enumerate(rows):
         y = 190 - i * 170
         row = ui(kind, pos=(0, y), size=(740, 130))
-        toggle = ui("Toggle", pos=(170, 0), size=(260, 104))
+        toggle = ui("Toggle", pos=(110, 0), size=(260, 104))
         knob = ui("Knob", pos=(74, 4), size=(100, 100), comps=[image("toggle_knob")])
-        status = label("Status", "ON", pos=(200, 0), size=(120, 70), fsize=44, bold=True)
+        status = label("Status", "ON", pos=(196, 0), size=(110, 70), fsize=44, bold=True,
+                       color="#3d2b1f")
         toggle.add(knob, status)
         toggle.comps += [
             image("toggle_track", color="#00e600e6", raycast=True),

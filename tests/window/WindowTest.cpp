@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/BoxCollider.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -110,6 +112,52 @@ struct Layout {
     }
 };
 
+// The first island: where a tap on the first station lands and where the menu it opens puts
+// its buy button, found by playing the same taps in an engine without a window.
+struct IslandLayout {
+    std::array<int, 2> station{}, buyButton{};
+    bool menuClosedBefore = false, menuOpenAfter = false;
+
+    static constexpr double kTapAt = 1.0, kShotAt = 2.5;
+    static constexpr const char* kMenu = "GameManager/Canvas/Menus/CoconutUnlock";
+
+    static std::optional<IslandLayout> Of() {
+        Engine engine;
+        engine.input().screenSize = {kWidth, kHeight};
+        std::string error;
+        if (!engine.scenes().LoadBuildList(&error) || engine.scenes().BuildIndexOf("GameScene") < 0)
+            return std::nullopt;
+        EXPECT_TRUE(engine.scenes().LoadSceneNow("GameScene", &error)) << error;
+        Scene& scene = engine.scenes().active();
+        GameObject* tapArea = scene.FindPath("Stations/Coconut/TapArea");
+        BoxCollider* box = tapArea ? tapArea->GetComponent<BoxCollider>() : nullptr;
+        GameObject* menu = scene.FindPath(kMenu);
+        EXPECT_TRUE(box && menu) << "GameScene has no Coconut station with its unlock menu";
+        if (!box || !menu) return std::nullopt;
+
+        IslandLayout l;
+        engine.RunFrames(static_cast<int>(kTapAt * 60));
+        l.menuClosedBefore = !menu->activeInHierarchy();
+        Vector3 at =
+            Camera::main()->WorldToScreenPoint(tapArea->transform().TransformPoint(box->center));
+        l.station = Layout::ToPicture(at);
+        engine.input().PointerDown({at.x, at.y});
+        engine.RunFrames(6);
+        engine.input().PointerUp({at.x, at.y});
+        engine.RunFrames(static_cast<int>((kShotAt - kTapAt) * 60) - 6);
+        l.menuOpenAfter = menu->activeInHierarchy();
+        GameObject* top = scene.FindPath(std::string(kMenu) + "/BuyButton/Top");
+        RectTransform* rt = top ? top->GetComponent<RectTransform>() : nullptr;
+        if (rt) {
+            auto c = rt->screenCorners();
+            // Left of the caption and price, inside the button's face.
+            l.buyButton = Layout::ToPicture(
+                Vector3{c[0].x + (c[2].x - c[0].x) * 0.08f, (c[0].y + c[2].y) / 2, 0});
+        }
+        return l;
+    }
+};
+
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s)
@@ -147,12 +195,15 @@ class WindowTest : public ::testing::Test {
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+        // Pictures of a failing test stay for a look; ISLE_WINDOW_TEST_KEEP keeps every one.
+        if (!dir_.empty() && !HasFailure() && !std::getenv("ISLE_WINDOW_TEST_KEEP"))
+            fs::remove_all(dir_);
     }
 
     // isle on the fixture under Xvfb, a screenshot after `seconds`; false (and a skip) when this
     // machine or build has no window.
-    bool Shoot(const std::string& taps, double seconds, Picture& picture) {
+    bool Shoot(const std::string& taps, double seconds, Picture& picture,
+               const std::string& scene = kScene.string()) {
         if (!HaveProgram("xvfb-run")) {
             skipped_ = "xvfb-run is not installed (Debian's xvfb)";
             return false;
@@ -166,10 +217,10 @@ class WindowTest : public ::testing::Test {
         int display = 200 + static_cast<int>(getpid() % 500);
         std::string cmd = env + " xvfb-run -a -n " + std::to_string(display) +
                           " -s '-screen 0 1280x2000x24' " + Quote(bin_) + " --scene " +
-                          Quote(kScene.string()) + " --data-dir " +
-                          Quote((dir_ / "data").string()) + " --size " + std::to_string(kWidth) +
-                          "x" + std::to_string(kHeight) + " --screenshot " + Quote(shot.string()) +
-                          " --seconds " + std::to_string(seconds);
+                          Quote(scene) + " --data-dir " + Quote((dir_ / "data").string()) +
+                          " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                          " --screenshot " + Quote(shot.string()) + " --seconds " +
+                          std::to_string(seconds);
         std::string out;
         int rc = RunShell(cmd, out);
         if (rc == 2 && out.find("has no window") != std::string::npos) {
@@ -232,6 +283,27 @@ TEST_F(WindowTest, WithoutATapTheBurstStaysEmpty) {
     Rgb burst = pic.At(at.burst[0], at.burst[1]);
     EXPECT_FALSE(IsCyan(burst)) << Describe(burst);
     EXPECT_TRUE(IsMagenta(pic.At(at.marker[0], at.marker[1])));
+}
+
+bool IsButtonGreen(Rgb c) {
+    return c.g > 150 && c.g > c.r + 40 && c.g > c.b + 40;
+}
+
+TEST_F(WindowTest, TappingTheFirstStationOfTheIslandOpensItsMenu) {
+    std::optional<IslandLayout> at = IslandLayout::Of();
+    if (!at) GTEST_SKIP() << "no GameScene in the build list";
+    ASSERT_TRUE(at->menuClosedBefore);
+    ASSERT_TRUE(at->menuOpenAfter) << "a tap on the station does not open its menu headless";
+    std::string tap = std::to_string(at->station[0]) + "," + std::to_string(at->station[1]) + "@" +
+                      std::to_string(IslandLayout::kTapAt);
+    Picture pic;
+    if (!Shoot(tap, IslandLayout::kShotAt, pic, "GameScene")) {
+        if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+        return;
+    }
+    Rgb button = pic.At(at->buyButton[0], at->buyButton[1]);
+    EXPECT_TRUE(IsButtonGreen(button)) << "the menu's buy button at " << at->buyButton[0] << ","
+                                       << at->buyButton[1] << " shows " << Describe(button);
 }
 
 TEST_F(WindowTest, WithoutADisplayItPointsToHeadless) {
