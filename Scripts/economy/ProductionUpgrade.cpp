@@ -130,6 +130,13 @@ int32_t LevelEntry(const std::vector<int32_t>& table, int32_t level) {
     return table[static_cast<size_t>(i)];
 }
 
+// Prices and costs are whole coins in 32 bits; products of table entries and factors are
+// clamped there rather than wrapping (which would be undefined) into nonsense.
+int32_t ClampToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX}));
+}
+
 void PlayButtonFeedback() {
     if (SoundManager* sound = SoundManager::instance) {
         sound->PlaybuttonSound();
@@ -219,10 +226,12 @@ void ProductionUpgrade::OnDisable() {
 void ProductionUpgrade::MenuUpdate(bool isIngame) {
     SetText(level_Text, "LEVEL " + std::to_string(level));
     const int32_t multiplier = productionPoint ? productionPoint->priceMultiplier : 1;
-    const int32_t productPrice = LevelEntry(SellingPriceList, level) * multiplier;
+    const int32_t productPrice =
+        ClampToInt32(double{LevelEntry(SellingPriceList, level)} * double{multiplier});
     if (productionPoint) productionPoint->productPrice = productPrice;
     const float adj = gameManager ? gameManager->upgradeAdj : 1.0f;
-    upgradeCost = static_cast<int32_t>(adj * static_cast<float>(LevelEntry(CostList, level)));
+    // The product is taken in float, as the cost tables were tuned with it.
+    upgradeCost = ClampToInt32(adj * static_cast<float>(LevelEntry(CostList, level)));
     SetText(price_Text, DataManager::CoinFormatting(int64_t{productPrice}));
     SetText(duration_Text, DurationText(productionPoint ? productionPoint->getProductTime : 0));
     maxLv = static_cast<int32_t>(CostList.size());

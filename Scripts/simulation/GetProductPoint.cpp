@@ -51,8 +51,7 @@ void GetProductPoint::GetStatus() {
 void GetProductPoint::Start() {
     if (gPPStatus == GPPStatus::Ready) {
         if (productionObj) productionObj->SetActive(true);  // no pop-in on a reload
-    }
-    else if (gPPStatus == GPPStatus::Unlocked)
+    } else if (gPPStatus == GPPStatus::Unlocked)
         SetUnlocked();  // the box shows again
 }
 

@@ -172,15 +172,28 @@ void PlayerControl::WalkTo(const WaitPoint& spot) {
 
 void PlayerControl::OrderFound() {
     currentCustomer = currentTask->Customer;
+    if (!currentCustomer) {
+        OrderAsked();  // the customer is gone: the task goes with it
+        return;
+    }
     currentCustomer->currentPlayer = this;
     currentCustomer->OrderTaked();
-    currentWaitPoint = currentCustomer->customerPoint->playerWaitPoint;
-    const Vector3 spot = currentWaitPoint->transform().position();
-    if (Vector3::Distance(spot, transform().position()) < agent->stoppingDistance) {
+    const CustomerPoint* point = currentCustomer->customerPoint.get();
+    currentWaitPoint = point ? point->playerWaitPoint : nullptr;
+    // A point without a worker spot is walked up to itself.
+    const Vector3 spot = currentWaitPoint ? currentWaitPoint->transform().position()
+                         : point          ? point->transform().position()
+                                          : transform().position();
+    if (!point || Vector3::Distance(spot, transform().position()) < agent->stoppingDistance) {
         AskForOrder();  // already standing there: no walk
         return;
     }
-    WalkTo(*currentWaitPoint);
+    if (currentWaitPoint) {
+        WalkTo(*currentWaitPoint);
+    } else {
+        agent->SetEnabled(true);
+        agent->SetDestination(spot);
+    }
     playerStatus = PlayerStatus::OrderFound;
     SpriteAniControl("Walk");
 }
@@ -188,12 +201,16 @@ void PlayerControl::OrderFound() {
 void PlayerControl::AskForOrder() {
     agent->SetEnabled(false);
     playerStatus = PlayerStatus::AskingOrder;
+    if (!currentCustomer) {
+        OrderAsked();
+        return;
+    }
     currentCustomer->AskingOrder();
     SpriteAniControl("Idle");
 }
 
 void PlayerControl::OrderAsked() {
-    customerManager->RemoveCompletedTask(currentTask);
+    if (customerManager) customerManager->RemoveCompletedTask(currentTask);
     currentCustomer = nullptr;
     currentTask = nullptr;
     currentWaitPoint = nullptr;
@@ -222,7 +239,13 @@ void PlayerControl::GoGetProduct() {
     slot.currentPlayer = this;
     slot.isUsed = true;
     currentWaitPoint = slot.playerWaitPoint;
-    WalkTo(*currentWaitPoint);
+    if (currentWaitPoint) {
+        WalkTo(*currentWaitPoint);
+    } else {
+        // No worker spot in the scene: walk up to the slot itself.
+        agent->SetEnabled(true);
+        agent->SetDestination(slot.transform().position());
+    }
     playerStatus = PlayerStatus::GettingProduct;
     SpriteAniControl("Walk");
 }
@@ -241,6 +264,10 @@ void PlayerControl::GetProductFail() {
 }
 
 void PlayerControl::StartGetProduct() {
+    if (!currentGetProductPoint || !currentProductionPoint) {
+        playerStatus = PlayerStatus::Idle;  // a state set in the scene with no slot behind it
+        return;
+    }
     CheckSpriteFlipToTarget();
     currentGetProductPoint->StartGetProduct();
     playerStatus = PlayerStatus::WaitingProduct;
@@ -259,7 +286,8 @@ void PlayerControl::StartGetProduct() {
 
 void PlayerControl::GetProductComplete(GameObject& product) {
     currentHoldingObj = product;
-    StartCoroutine(BezierMoveCorotine(0.8f, product, 3, stackingPoint->transform().position()));
+    Transform& stack = stackingPoint ? stackingPoint->transform() : transform();
+    StartCoroutine(BezierMoveCorotine(0.8f, product, 3, stack.position()));
 }
 
 Routine PlayerControl::BezierMoveCorotine(float duration, Ref<GameObject> item, float targetY,
@@ -279,7 +307,8 @@ Routine PlayerControl::BezierMoveCorotine(float duration, Ref<GameObject> item, 
     }
     if (item) {
         item->transform().SetPosition(end);
-        item->transform().SetParent(&stackingPoint->transform(), true);
+        item->transform().SetParent(stackingPoint ? &stackingPoint->transform() : &transform(),
+                                    true);
     }
     if (currentGetProductPoint) currentGetProductPoint->isUsed = false;  // free for the next worker
     DelieverProduct();
@@ -287,8 +316,15 @@ Routine PlayerControl::BezierMoveCorotine(float duration, Ref<GameObject> item, 
 
 void PlayerControl::DelieverProduct() {
     playerStatus = PlayerStatus::DeliveringProduct;
-    currentWaitPoint = currentTask->Customer->customerPoint->playerWaitPoint;
-    WalkTo(*currentWaitPoint);
+    const CustomerControl* customer = currentTask ? currentTask->Customer.get() : nullptr;
+    const CustomerPoint* point = customer ? customer->customerPoint.get() : nullptr;
+    currentWaitPoint = point ? point->playerWaitPoint : nullptr;
+    if (currentWaitPoint) {
+        WalkTo(*currentWaitPoint);
+    } else if (point) {
+        agent->SetEnabled(true);
+        agent->SetDestination(point->transform().position());
+    }
     SpriteAniControl("CarryWalk");
 }
 

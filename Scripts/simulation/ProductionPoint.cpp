@@ -132,7 +132,8 @@ void ProductionPoint::MultipleProductSpeed(int32_t amount) {
 
 void ProductionPoint::MultipleProductPrice(int32_t amount) {
     priceMultiplier *= amount;
-    if (productionUpgrade) productionUpgrade->MenuUpdate(true);  // recomputes productPrice with the new factor
+    if (productionUpgrade)
+        productionUpgrade->MenuUpdate(true);  // recomputes productPrice with the new factor
 }
 
 }  // namespace isle

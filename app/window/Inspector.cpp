@@ -4,6 +4,8 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/AudioSystem.h"
@@ -30,10 +32,10 @@ void Inspector::Toggle() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the player's files
-    int ww = 1, dw = 1, h = 0;
-    SDL_GetWindowSize(window_, &ww, &h);
-    SDL_GetRendererOutputSize(renderer_, &dw, &h);
-    io.FontGlobalScale = ww > 0 && dw > ww ? static_cast<float>(dw) / ww : 1.0f;
+    // Readable on a phone-sized window and on a tall high-DPI one alike.
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    io.FontGlobalScale = std::max(1.0f, std::round(static_cast<float>(std::min(w * 16 / 9, h)) / 960.0f * 2) / 2);
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForSDLRenderer(window_);
     ImGui_ImplSDLRenderer_Init(renderer_);

@@ -37,17 +37,17 @@ def table(first, growth, levels, doubles=(), step=1):
     return out
 
 
-def stars(levels):
-    """Four stars: the first and third open the next output slot, the second and the last
-    double the price (the price table doubles there too)."""
+def stars(levels, slots):
+    """Four stars: the first and third open the next output slot (as long as there is one),
+    the second and the last double the price (the price table doubles there too)."""
     q = levels // 4
     marks = [1, q, 2 * q, 3 * q, levels]
-    return [(marks[0], marks[1], True, False), (marks[1], marks[2], False, True),
-            (marks[2], marks[3], True, False), (marks[3], marks[4], False, True)]
+    return [(marks[0], marks[1], slots > 1, False), (marks[1], marks[2], False, True),
+            (marks[2], marks[3], slots > 2, False), (marks[3], marks[4], False, True)]
 
 
-def economy(levels, price, price_growth, cost, cost_growth):
-    s = stars(levels)
+def economy(levels, price, price_growth, cost, cost_growth, slots=3):
+    s = stars(levels, slots)
     doubles = [b for (_, b, _, double) in s if double]
     return {"prices": table(price, price_growth, levels, doubles),
             "costs": table(cost, cost_growth, levels), "stars": s}
@@ -127,7 +127,6 @@ def harbour_scenery(isl):
         island.box("Sea", (0, -1.65, 0), (260, 1.1, 260), color=SEA),
         sprite("Lamp1", "street_lamp", pos=(-6.4, 1.6, 2.6), size=(0.9, 3.2), order=1),
         sprite("Lamp2", "street_lamp", pos=(6.4, 1.6, 2.6), size=(0.9, 3.2), order=1),
-        sprite("Awning", "market_awning", pos=(0, 1.6, 16.5), size=(6, 3), order=1),
         sprite("Crates", "crate_stack", pos=(-6.3, 0.8, 13.2), size=(1.8, 1.6), order=1),
         sprite("Barrel", "barrel", pos=(6.5, 0.6, 13.0), size=(1.0, 1.2), order=1),
         sprite("Buoy1", "buoy", pos=(-7.2, -0.7, -9.5), size=(0.8, 1.0), order=1),
@@ -147,15 +146,15 @@ HARBOUR = {
         dict(product="Milk", title="Milk Bar", pitch="Cool milk from happy cows",
              pos=(0, 0, 1.2), slots=[(-4.2, 1.5), (4.2, 1.5)], stall=(0, 0, -1.2),
              stall_art="stall_milk", equip_art="cow", equip_w=2.4, equip_h=1.9,
-             time=2.5, unlock=40, first=True, **economy(16, 10, 1.15, 18, 1.25)),
+             time=2.5, unlock=40, first=True, **economy(16, 10, 1.15, 18, 1.25, slots=2)),
         dict(product="Sashimi", title="Sashimi Bar", pitch="Sliced fresh at the counter",
              pos=(0, 0, 6.6), slots=[(-4.2, 1.4), (4.2, 1.4)], stall=(0, 0, -1.2),
              stall_art="stall_sashimi", equip_art="cutting_board", equip_w=2.0, equip_h=1.5,
-             time=3.5, unlock=250, **economy(16, 30, 1.15, 90, 1.23)),
+             time=3.5, unlock=250, **economy(16, 30, 1.15, 90, 1.23, slots=2)),
         dict(product="Icecream", title="Ice Cream Cart", pitch="Sweet scoops for everyone",
              pos=(0, 0, 11.8), slots=[(-4.2, 1.3), (4.2, 1.3)], stall=(0, 0, -1.2),
              stall_art="stall_icecream", equip_art="icecream_machine", equip_w=1.6,
-             equip_h=2.2, time=4.0, unlock=1500, **economy(16, 80, 1.15, 450, 1.2)),
+             equip_h=2.2, time=4.0, unlock=1500, **economy(16, 80, 1.15, 450, 1.2, slots=2)),
     ],
     "points": [
         dict(name="PierLeft", kind="pier", pier="PierLeft", pos=(-3.4, 0, -7.2), open=True,

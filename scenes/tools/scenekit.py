@@ -142,9 +142,10 @@ def C(type_name, enabled=None, **fields):
 WIDTH = 100
 
 
-def dumps(value, indent=0):
+def dumps(value, indent=0, prefix=0):
+    """JSON text starting `prefix` characters into a line indented by `indent`."""
     flat = json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-    if len(flat) + indent <= WIDTH or not isinstance(value, (dict, list)) or not value:
+    if len(flat) + indent + prefix <= WIDTH or not isinstance(value, (dict, list)) or not value:
         return flat
     pad = " " * (indent + 2)
     if isinstance(value, list):
@@ -164,7 +165,7 @@ def dumps(value, indent=0):
     items = []
     for k, v in value.items():
         key = json.dumps(k, ensure_ascii=False) + ": "
-        items.append(pad + key + dumps(v, indent + 2))
+        items.append(pad + key + dumps(v, indent + 2, len(key)))
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
