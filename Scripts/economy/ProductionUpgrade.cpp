@@ -134,7 +134,8 @@ int32_t LevelEntry(const std::vector<int32_t>& table, int32_t level) {
 // clamped there rather than wrapping (which would be undefined) into nonsense.
 int32_t ClampToInt32(double v) {
     if (std::isnan(v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX}));
+    return static_cast<int32_t>(
+        std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 void PlayButtonFeedback() {
@@ -226,8 +227,8 @@ void ProductionUpgrade::OnDisable() {
 void ProductionUpgrade::MenuUpdate(bool isIngame) {
     SetText(level_Text, "LEVEL " + std::to_string(level));
     const int32_t multiplier = productionPoint ? productionPoint->priceMultiplier : 1;
-    const int32_t productPrice =
-        ClampToInt32(double{LevelEntry(SellingPriceList, level)} * double{multiplier});
+    const int32_t productPrice = ClampToInt32(
+        static_cast<double>(LevelEntry(SellingPriceList, level)) * static_cast<double>(multiplier));
     if (productionPoint) productionPoint->productPrice = productPrice;
     const float adj = gameManager ? gameManager->upgradeAdj : 1.0f;
     // The product is taken in float, as the cost tables were tuned with it.

@@ -108,10 +108,11 @@ def station(island, st, board, game_manager, menus):
         crate_box.comps.insert(0, C("UnlockBoxControl", smokeEffect="Smoke_Puff",
                                     tapDetectCollider=crate_box, boxSpriteRenderer=crate))
         circle = progress_circle((0, st["equip_h"] + 0.6, 0))
-        slot.add(spot, equipment, crate_box, circle)
+        work = shared.work_effect(st.get("work_fx", "sparkle"), (0, st["equip_h"] * 0.6, -0.3))
+        slot.add(spot, equipment, crate_box, circle, work)
         slot.comps = [C("GetProductPoint", playerWaitPoint=spot, progressCircle=circle,
                         keystring=f"{key}_slot{i}", unlockBox=crate_box,
-                        productionObj=equipment)]
+                        productionObj=equipment, getEffectScript=work.ref())]
         slots.append(slot)
     root.add(*slots)
 

@@ -69,6 +69,8 @@ def cove_scenery(isl):
         sprite("Hut", "beach_hut", pos=(6.0, 1.3, 10.2), size=(2.8, 2.6), order=1),
         sprite("Umbrella1", "beach_umbrella", pos=(-6.2, 1.1, -6.8), size=(2.0, 2.2), order=1),
         sprite("Umbrella2", "beach_umbrella", pos=(6.4, 1.1, -5.2), size=(2.0, 2.2), order=1),
+        sprite("Bush1", "bush", pos=(-6.4, 0.5, 3.6), size=(1.4, 1.0), order=1),
+        sprite("Bush2", "bush", pos=(6.5, 0.5, 1.2), size=(1.4, 1.0), order=1),
         sprite("Rock1", "rock", pos=(-7.5, -0.6, 13.5), size=(1.6, 1.2), order=1),
         sprite("Rock2", "rock", pos=(8.0, -0.6, 15.5), size=(1.4, 1.0), order=1),
         sprite("Shell1", "shell", pos=(-2.6, 0.04, -8.4), size=(0.5, 0.5), flat=True),
@@ -96,7 +98,7 @@ COVE = {
         dict(product="Fish", title="Fish Stall", pitch="Grilled fish straight from the sea",
              pos=(0, 0, 7.0), slots=[(-4.3, 1.6), (0, 1.9), (4.3, 1.6)],
              stall_art="stall_fish", equip_art="fish_grill", equip_w=2.0, equip_h=1.9,
-             time=3.0, unlock=120,
+             time=3.0, unlock=120, work_fx="smoke",
              **economy(20, 12, 1.13, 40, 1.24)),
     ],
     # Only the first point is open: the board fills the first open point on its first frame

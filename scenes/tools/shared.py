@@ -59,7 +59,7 @@ def boat(name, art):
 
 
 WALKERS = [("Customer_Walker_A", "customer_a"), ("Customer_Walker_B", "customer_b"),
-           ("Customer_Walker_C", "customer_c")]
+           ("Customer_Walker_C", "customer_c"), ("Customer_Walker_D", "customer_d")]
 BOATS = [("Customer_Boat_A", "boat_a"), ("Customer_Boat_B", "boat_b")]
 
 
@@ -86,8 +86,9 @@ def item_templates():
 # ---- emojis ---------------------------------------------------------------------------------
 
 GOOD_EMOJIS = [("Emoji_Happy", "emoji_happy"), ("Emoji_Love", "emoji_love"),
-               ("Emoji_Yum", "emoji_yum")]
-BAD_EMOJIS = [("Emoji_Angry", "emoji_angry"), ("Emoji_Sad", "emoji_sad")]
+               ("Emoji_Yum", "emoji_yum"), ("Emoji_Wow", "emoji_wow")]
+BAD_EMOJIS = [("Emoji_Angry", "emoji_angry"), ("Emoji_Sad", "emoji_sad"),
+              ("Emoji_Sleepy", "emoji_sleepy")]
 
 EMOJI_POP = {
     "name": "Ani_EmojiPop", "wrapMode": "Once",
@@ -135,6 +136,18 @@ def effect_templates():
         C("Animation", clip="Ani_MoneyFloat", clips=[MONEY_FLOAT]),
     ]
     return [smoke, money]
+
+
+def work_effect(art, pos):
+    """Switched on by an output slot while it produces: a light stream of puffs or sparkles."""
+    return Node("WorkEffect", pos=pos, comps=[
+        C("ParticleSystem", enabled=False, playOnAwake=True, loop=True, burstCount=0,
+          rateOverTime=5, duration=1, startLifetime=1.1, lifetimeVariation=0.3, startSpeed=1.2,
+          speedVariation=0.4, startSize=0.45, sizeVariation=0.3, startColor="#ffffffd0",
+          startRotationRange=180, sprite=art, gravityModifier=-0.02, spreadAngle=30,
+          shapeRadius=0.3, sizeOverLifetime=[[0, 0.5], [1, 1.2]],
+          alphaOverLifetime=[[0, 0], [0.2, 1], [1, 0]], sortingOrder=30),
+    ])
 
 
 def coin_burst(pos):
