@@ -135,8 +135,14 @@ bool LoadNumberIn(const DataNode& n, double& out, LoadContext& ctx, bool integer
     double v;
     if (!LoadNumber(n, v, ctx, integer)) return false;
     if (v < lowest || v > highest) {
+        auto limit = [integer](double x) {
+            if (!integer) return DescribeNumber(x);
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.0f", x);
+            return std::string(buf);
+        };
         ctx.Error("expected " + std::string(integer ? "an integer" : "a number") + " from " +
-                  DescribeNumber(lowest) + " to " + DescribeNumber(highest) + ", got " + n.Dump());
+                  limit(lowest) + " to " + limit(highest) + ", got " + n.Dump());
         return false;
     }
     out = v;

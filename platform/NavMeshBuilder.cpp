@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -103,13 +104,26 @@ struct SolidBox {
 
 // Solid boxes go straight into the heightfield as spans, one per column they cover; this keeps
 // their insides solid, which triangle rasterisation of the faces would not.
+// floor(v) held to [lo, hi] before it becomes an int: a box far outside the grid (an obstacle
+// a million metres off) would overflow the conversion, which is undefined.
+int FloorIn(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;  // NaN too
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(std::floor(v));
+}
+int CeilIn(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(std::ceil(v));
+}
+
 void RasterizeBox(rcContext& ctx, rcHeightfield& hf, const SolidBox& box, bool walkable,
                   float extraTop, float minWalkableNormalY, int mergeThreshold) {
     const float cs = hf.cs, ch = hf.ch;
-    int x0 = std::max(0, static_cast<int>(std::floor((box.lo.x - hf.bmin[0]) / cs)));
-    int z0 = std::max(0, static_cast<int>(std::floor((box.lo.z - hf.bmin[2]) / cs)));
-    int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((box.hi.x - hf.bmin[0]) / cs)));
-    int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((box.hi.z - hf.bmin[2]) / cs)));
+    const int x0 = FloorIn((box.lo.x - hf.bmin[0]) / cs, 0, hf.width);
+    const int z0 = FloorIn((box.lo.z - hf.bmin[2]) / cs, 0, hf.height);
+    const int x1 = FloorIn((box.hi.x - hf.bmin[0]) / cs, -1, hf.width - 1);
+    const int z1 = FloorIn((box.hi.z - hf.bmin[2]) / cs, -1, hf.height - 1);
     for (int iz = z0; iz <= z1; ++iz) {
         for (int ix = x0; ix <= x1; ++ix) {
             float x = hf.bmin[0] + (ix + 0.5f) * cs;
@@ -119,11 +133,8 @@ void RasterizeBox(rcContext& ctx, rcHeightfield& hf, const SolidBox& box, bool w
             float top = col->top + extraTop;
             // A thousandth of a voxel of slack, so that a top lying on a voxel boundary in
             // exact arithmetic is not pushed a voxel up by rounding.
-            int smin =
-                Mathf::Clamp(static_cast<int>(std::floor((col->bottom - hf.bmin[1]) / ch + 1e-3f)),
-                             0, RC_SPAN_MAX_HEIGHT);
-            int smax = Mathf::Clamp(static_cast<int>(std::ceil((top - hf.bmin[1]) / ch - 1e-3f)),
-                                    smin + 1, RC_SPAN_MAX_HEIGHT);
+            int smin = FloorIn((col->bottom - hf.bmin[1]) / ch + 1e-3f, 0, RC_SPAN_MAX_HEIGHT);
+            int smax = CeilIn((top - hf.bmin[1]) / ch - 1e-3f, smin + 1, RC_SPAN_MAX_HEIGHT);
             if (smin >= smax) continue;
             unsigned char area = RC_NULL_AREA;
             if (walkable && col->topNormalY >= minWalkableNormalY) area = box.area;
@@ -210,13 +221,18 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
     const float mainTop = widest->hi.y;
     lo.y = mainTop - std::ceil((mainTop - lo.y) / ch + 1.0f) * ch;
 
+    // Counted in floating point first: grounds far apart make more cells than an int holds.
+    const double cellsX = std::floor((static_cast<double>(hi.x) - lo.x) / cs + 0.5);
+    const double cellsZ = std::floor((static_cast<double>(hi.z) - lo.z) / cs + 0.5);
+    if (!(cellsX * cellsZ <= static_cast<double>(s.maxGridCells))) {
+        char spans[64];
+        std::snprintf(spans, sizeof spans, "%.0f x %.0f", cellsX, cellsZ);
+        return fail("the walkable area spans " + std::string(spans) + " cells, more than " +
+                    std::to_string(s.maxGridCells) + "; use a larger cellSize");
+    }
     int width = 0, depth = 0;
     const float bmin[3] = {lo.x, lo.y, lo.z}, bmax[3] = {hi.x, hi.y, hi.z};
     rcCalcGridSize(bmin, bmax, cs, &width, &depth);
-    if (static_cast<long long>(width) * depth > s.maxGridCells)
-        return fail("the walkable area spans " + std::to_string(width) + " x " +
-                    std::to_string(depth) + " cells, more than " + std::to_string(s.maxGridCells) +
-                    "; use a larger cellSize");
     if ((hi.y - lo.y) / ch >= RC_SPAN_MAX_HEIGHT)
         return fail("the geometry is too tall for cellHeight " + std::to_string(ch));
     result.gridWidth = width;

@@ -34,8 +34,13 @@ constexpr float kStopInset = 0.02f;
 // An agent that gains no ground for this long while within its stopping distance plus two
 // radii of the end has reached its goal as far as it can (another figure stands there).
 constexpr float kStallSeconds = 1.0f;
-constexpr int kAvoidanceQuality = 1;  // index into the avoidance presets set up in Build
-constexpr int kMaxCorridor = 256;     // DetourCrowd's corridor length
+// An arrived agent pushed out of its stopping distance walks back at once: game code tests
+// arrival by the straight distance to the destination as often as by the remaining distance.
+constexpr float kPushedBack = 0.0f;
+constexpr float kStuckSeconds = 0.5f;    // standing still while wanting to walk, before unsticking
+constexpr float kUnstickSeconds = 1.0f;  // how long an unstuck agent walks without avoidance
+constexpr int kAvoidanceQuality = 1;     // index into the avoidance presets set up in Build
+constexpr int kMaxCorridor = 256;        // DetourCrowd's corridor length
 
 template <class T, void (*Free)(T*)>
 struct DetourDeleter {
@@ -176,6 +181,8 @@ struct NavigationSystem::Slot {
     float arrivedRemaining = 0.0f;
     float bestDistance = Mathf::Infinity;  // stall watch during the final run
     float stallTime = 0.0f;
+    float stuckTime = 0.0f;          // wants to move along its path, yet does not
+    float unstickTime = 0.0f;        // steering without avoidance left, after being stuck
     unsigned char appliedFlags = 0;  // crowd update flags last pushed
     float appliedSpeed = -1.0f;
     NavAgentParams applied;  // parameters last pushed to the crowd
@@ -352,7 +359,8 @@ void NavigationSystem::PushParams(Slot& s) {
     const bool moving = s.state == NavPathState::Pending || s.state == NavPathState::Following;
     unsigned char flags =
         DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (moving && !s.approaching) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (moving && !s.approaching && s.unstickTime <= 0)
+        flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     const float speed = s.stopped ? 0.0f : s.params.speed;
     if (s.applied == s.params && s.appliedFlags == flags && s.appliedSpeed == speed) return;
     dtCrowdAgentParams p;
@@ -617,6 +625,7 @@ void NavigationSystem::StepCrowd(float dt) {
 }
 
 void NavigationSystem::Prepare(Slot& s, float dt) {
+    if (s.unstickTime > 0) s.unstickTime -= dt;
     PushParams(s);
     if (s.state != NavPathState::Following) return;
     dtCrowd& crowd = *dt_->crowd;
@@ -680,6 +689,12 @@ void NavigationSystem::Advance(Slot& s, float dt) {
         s.target = V(ag->corridor.getTarget());
         s.state = NavPathState::Following;
     }
+    if (s.state == NavPathState::Arrived && !s.stopped &&
+        Vector3::Distance(s.position, s.target) > s.params.stoppingDistance + kPushedBack) {
+        // Pushed off its end by another figure: it walks back, as it still means to be there.
+        Request(s, s.target);
+        return;
+    }
     if (s.state != NavPathState::Following) return;
 
     const NavAgentParams& p = s.params;
@@ -694,9 +709,26 @@ void NavigationSystem::Advance(Slot& s, float dt) {
             s.stallTime = 0.0f;
         } else if ((s.stallTime += dt) >= kStallSeconds &&
                    distance <= p.stoppingDistance + 2.0f * p.radius + kStopInset && !s.stopped) {
-            Arrive(s, distance);
+            // Someone stands on the end: the walk ends where the agent got to, and that point
+            // becomes its destination, so every test of arrival (remaining distance, or the
+            // distance from position to destination) agrees that it has arrived.
+            s.target = s.position;
+            Arrive(s, 0.0f);
         }
         return;
+    }
+    // Obstacle avoidance can find no way out for an agent pressed between a standing figure
+    // and the mesh's edge: it then wants to walk but stands still. Such an agent steers
+    // straight along its path for a moment; collisions still keep figures apart.
+    const float wanted = std::sqrt(ag->dvel[0] * ag->dvel[0] + ag->dvel[2] * ag->dvel[2]);
+    const float actual = std::sqrt(ag->nvel[0] * ag->nvel[0] + ag->nvel[2] * ag->nvel[2]);
+    if (wanted > 0.2f && actual < 0.05f * wanted) {
+        if ((s.stuckTime += dt) >= kStuckSeconds) {
+            s.stuckTime = 0.0f;
+            s.unstickTime = kUnstickSeconds;
+        }
+    } else {
+        s.stuckTime = 0.0f;
     }
     // The path is at least as long as the straight line, so most agents skip the corridor.
     if (!ArrivedAt(p, distance)) return;
@@ -714,7 +746,11 @@ void NavigationSystem::Arrive(Slot& s, float remaining) {
         remaining = Vector3::Distance(s.position, s.target);
     }
     s.state = NavPathState::Arrived;
-    s.arrivedRemaining = std::min(remaining, s.params.stoppingDistance);
+    // An arrival reads as arrived to either test game code makes ("<" or "<=" the stopping
+    // distance), also when a figure blocking the end made it stop short.
+    const float inside =
+        s.params.stoppingDistance > 0 ? std::nextafter(s.params.stoppingDistance, 0.0f) : 0.0f;
+    s.arrivedRemaining = std::min(remaining, inside);
     Halt(s);
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);

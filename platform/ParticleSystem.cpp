@@ -43,6 +43,9 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr float kShortestCycle = 0.01f;  // seconds; keeps a looping zero-length cycle finite
+// Live particles one system may hold whatever its maxParticles says: a scene asking for
+// billions would exhaust memory rather than draw anything.
+constexpr int kParticleLimit = 100000;
 
 uint64_t Mix(uint64_t x) {  // splitmix64 finaliser
     x += 0x9E3779B97F4A7C15ull;
@@ -129,7 +132,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitNow(int count) {
-    int room = std::max(0, maxParticles) - particleCount();
+    int room = std::clamp(maxParticles, 0, kParticleLimit) - particleCount();
     count = std::min(count, room);
     if (count <= 0) return;
     particles_.reserve(particles_.size() + static_cast<size_t>(count));
@@ -187,7 +190,9 @@ void ParticleSystem::Update() {
         if (rateOverTime > 0) {
             float within = std::min(elapsed_, cycle) - std::min(before, cycle);
             if (loop) within = dt;
-            rateCarry_ += rateOverTime * within;
+            // Held below the limit before it becomes an int (a huge rate would overflow it).
+            rateCarry_ =
+                std::min(rateCarry_ + rateOverTime * within, static_cast<float>(kParticleLimit));
             int n = static_cast<int>(rateCarry_);
             rateCarry_ -= static_cast<float>(n);
             EmitNow(n);

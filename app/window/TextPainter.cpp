@@ -146,6 +146,7 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
     };
     std::vector<std::vector<Segment>> lines(1);
     float lineX = 0;
+    bool wordStart = true;  // the next token begins a word (a run may end inside one)
     for (size_t i = 0; i < runs.size(); ++i) {
         const TextRun& run = runs[i];
         float px = std::max(static_cast<float>(run.size) * req.pixelsPerUnit, 1.0f);
@@ -158,6 +159,7 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
             if (run.text[pos] == '\n') {
                 lines.emplace_back();
                 lineX = 0;
+                wordStart = true;
                 ++pos;
                 continue;
             }
@@ -172,7 +174,8 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
             int w = 0, h = 0;
             TTF_SizeUTF8(font, run.text.substr(pos, wordEnd - pos).c_str(), &w, &h);
             float wordWidth = static_cast<float>(w) * scale;
-            if (req.wrapWidth > 0 && lineX > 0 && lineX + wordWidth > req.wrapWidth + 0.5f) {
+            if (req.wrapWidth > 0 && wordStart && lineX > 0 &&
+                lineX + wordWidth > req.wrapWidth + 0.5f) {
                 lines.emplace_back();
                 lineX = 0;
             }
@@ -181,6 +184,7 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
             line.back().text += token;
             TTF_SizeUTF8(font, token.c_str(), &w, &h);
             lineX += static_cast<float>(w) * scale;
+            wordStart = end > wordEnd;
             pos = end;
         }
     }
@@ -224,8 +228,10 @@ const TextPainter::Block& TextPainter::Layout(const std::vector<TextRun>& runs,
                     p.h = static_cast<float>(t->h) * s.scale;
                     p.color = {Byte(run.color.r), Byte(run.color.g), Byte(run.color.b),
                                Byte(run.color.a)};
-                    float light = 0.299f * run.color.r + 0.587f * run.color.g + 0.114f * run.color.b;
-                    if (req.outline == Outline::All || (req.outline == Outline::Light && light > 0.72f)) {
+                    float light =
+                        0.299f * run.color.r + 0.587f * run.color.g + 0.114f * run.color.b;
+                    if (req.outline == Outline::All ||
+                        (req.outline == Outline::Light && light > 0.72f)) {
                         FontKey ok = s.font;
                         ok.outline = std::max(1, static_cast<int>(std::lround(ok.pixels * 0.09f)));
                         if (CachedTexture* o = TextTexture(ok, s.text)) {

@@ -9,6 +9,7 @@ Prices, level costs and stars of every station are in the tables at the top of e
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing left behind in the scene folder
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import island  # noqa: E402
@@ -113,8 +114,8 @@ COVE = {
     "pool": [name for name, _ in shared.WALKERS],
     # One worker to begin with; the boxes (shown by the one-more-worker upgrade) bring the
     # others.
-    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((0, 0, 4.4), False)],
-    "worker_boxes": [((-5.4, 0, 4.4), 1), ((5.4, 0, 4.4), 2)],
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), True), ((0, 0, 4.4), False)],
+    "worker_boxes": [((-5.4, 0, 4.4), 2)],
 }
 
 

@@ -22,6 +22,7 @@
 #include "Scripts/simulation/WaitPoint.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -765,6 +766,52 @@ TEST_F(ServiceTest, IslandServesCustomersOneAfterAnotherAtItsPoint) {
     ASSERT_TRUE(RunUntil([&] { return wallet->currentCoin == 3 * coconuts->productPrice; }));
     EXPECT_FALSE(firstCustomer) << "the served customer has left and removed itself";
     EXPECT_EQ(board->customerList.size(), 1u);
+}
+
+// Scene data the loader accepts but a piece is missing from: the island goes on serving where
+// it still can, and stands still (no crash) where it cannot.
+TEST_F(ServiceTest, IslandWithAPieceMissingServesWhereItCanAndNeverCrashes) {
+    struct Case {
+        const char* what;
+        const char* remove;   // text taken out of the island
+        const char* replace;  // and what stands there instead
+        bool serves;
+        const char* logged = nullptr;  // part of a message the case must log
+    } cases[] = {
+        {"point without its circle", R"("progressCircle": "P0/Circle",)", "", true},
+        {"slot without its circle", R"("progressCircle": "Coconuts/Slot/Circle",)", "", true},
+        {"point without a customer spot", R"("customerWaitPoint": "P0/CustomerSpot",)", "", true},
+        {"point without a worker spot", R"("playerWaitPoint": "P0/WorkerSpot",)", "", true},
+        {"customer without an agent", R"("agent": "Customer",)", "", true},
+        {"customer without a stack", R"("stackingPoint": "Customer/Stack",)", "", true},
+        {"no happy emojis", R"("goodEmojis": ["Happy"])", R"("goodEmojis": [])", true},
+        {"customer list entry left empty", R"("avaliableCustomers": ["Customer"])",
+         R"("avaliableCustomers": [null])", false},
+        {"worker without an agent", R"("agent": "Worker0",)", "", false, "has no agent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.prefs().SetInt("gpp_Coconuts", static_cast<int>(GPPStatus::Ready));
+        std::string text =
+            IslandJson({.point0 = true, .point1 = false, .singleOrder = true, .workers = 1});
+        const size_t at = text.find(c.remove);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.remove).size(), c.replace);
+        LogCapture log;
+        std::string error;
+        ASSERT_TRUE(engine.scenes().LoadSceneFromText(text, "fixture.json", &error)) << error;
+        auto* wallet = engine.FindObjectOfType<MoneyManager>();
+        auto* station = Get<ProductionPoint>("Coconuts");
+        station->UpdateReadyGetProductPoint();
+        const bool paid = RunUntil([&] { return wallet->currentCoin > 0; }, 60 * 40);
+        EXPECT_EQ(paid, c.serves);
+        if (paid) {
+            EXPECT_EQ(wallet->currentCoin, station->productPrice);
+        }
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+    }
 }
 
 }  // namespace

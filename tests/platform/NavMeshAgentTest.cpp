@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
+#include "platform/NavPatrol.h"
 #include "platform/NavigationSystem.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -179,6 +180,26 @@ TEST_F(NavMeshAgentTest, IsStoppedHaltsAndResetPathDropsThePath) {
     EXPECT_EQ(a.velocity(), Vector3::zero());
 }
 
+TEST_F(NavMeshAgentTest, PatrolGoesRoundItsWaypointsAndStopsWhenNoneIsLeft) {
+    GameObject& east = engine.CreateObject("East");
+    east.transform().localPosition = {6, 0, 0};
+    GameObject& west = engine.CreateObject("West");
+    west.transform().localPosition = {-6, 0, 0};
+    NavMeshAgent& agent = Figure({0, 0, 0});
+    agent.speed = 8;
+    auto& patrol = agent.gameObject().AddComponent<NavPatrol>();
+    patrol.waypoints = {nullptr, &east, &west};  // an empty entry is passed over
+    patrol.pauseSeconds = 0;
+    ASSERT_GT(RunUntil([&] { return patrol.laps >= 3; }, 60 * 20), 0);
+    // With every waypoint gone the routine ends; it must not spin inside a frame.
+    engine.DestroyImmediate(east);
+    engine.DestroyImmediate(west);
+    engine.RunFrames(60);
+    const int laps = patrol.laps;
+    engine.RunFrames(60);
+    EXPECT_EQ(patrol.laps, laps);
+}
+
 TEST(NavMeshSceneTest, SceneLoadBakesEnabledSurfacesOfActiveObjectsOnly) {
     // Ground under a turned, scaled parent; a stall on it; a deck that is switched off; a raft
     // on an inactive object.
@@ -224,6 +245,30 @@ TEST(NavMeshSceneTest, SceneLoadBakesEnabledSurfacesOfActiveObjectsOnly) {
         engine.Step(kDt);
     EXPECT_TRUE(CustomerArrived(*walker));
     EXPECT_TRUE(WorkerArrived(*walker));
+}
+
+TEST(NavMeshSceneTest, ObstacleFarOutsideTheGroundIsIgnoredAndTheGroundStaysWalkable) {
+    Engine engine;
+    GameObject& ground = engine.CreateObject("Ground");
+    ground.transform().localPosition = {-1e9f, -0.5f, 0};
+    ground.AddComponent<NavMeshSurface>().size = {20, 1, 12};
+    GameObject& wall = engine.CreateObject("Wall");  // a billion metres off the grid
+    auto& obstacle = wall.AddComponent<NavMeshSurface>();
+    obstacle.size = {1, 1, 8};
+    obstacle.walkable = false;
+    EXPECT_TRUE(engine.navigation().BuildFromScene(engine.scenes().active()));
+}
+
+TEST(NavMeshSceneTest, GroundsTooFarApartAreRefusedWithTheirCellCount) {
+    Engine engine;
+    for (float x : {0.0f, -1e9f}) {
+        GameObject& ground = engine.CreateObject("Ground");
+        ground.transform().localPosition = {x, -0.5f, 0};
+        ground.AddComponent<NavMeshSurface>().size = {20, 1, 12};
+    }
+    LogCapture log;
+    EXPECT_FALSE(engine.navigation().BuildFromScene(engine.scenes().active()));
+    EXPECT_TRUE(log.Contains("cells, more than")) << "not an allocation of a wrapped size";
 }
 
 TEST(NavMeshSceneTest, SurfaceWithABadAreaIsReportedAndStillWalkable) {

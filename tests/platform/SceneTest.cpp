@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -127,6 +132,22 @@ TEST_F(SceneTest, BrokenFilesAreRefusedWithFileObjectAndField) {
         {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
          "the id is used twice"},
         {R"({"include": ["../../etc/passwd"]})", "must be a path inside the scene folder"},
+        // Numbers the target cannot hold are refused, not converted (that is undefined).
+        {R"({"objects": [{"name": "A", "components": [{"$type": "Holder", "count": 1e999}]}]})",
+         "broken.json: not valid JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"$type": "Holder", "count": 3000000000}]}]})",
+         "field \"count\": expected an integer from -2147483648 to 2147483647, got 3000000000"},
+        {R"({"objects": [{"name": "A", "components": [{"$type": "Holder", "speed": 1e300}]}]})",
+         "field \"speed\": expected a number from"},
+        {R"({"objects": [{"name": "A", "components": [{"$type": "Holder", "offset": [1e300, 0, 0]}]}]})",
+         "field \"offset\": expected [x, y, z]"},
+        {R"({"objects": [{"name": "A", "layer": 1e12}]})",
+         "object \"A\", field \"layer\": expected an integer from"},
+        {R"({"objects": [{"name": "A", "scale": -1e300}]})",
+         "object \"A\", field \"scale\": expected a number from"},
+        // Enumeration values past the named ones would index the game's tables.
+        {R"({"objects": [{"name": "A", "components": [{"$type": "MeshRenderer", "shape": 9}]}]})",
+         "field \"shape\": expected an integer from 0 to 4, got 9"},
     };
     ASSERT_TRUE(engine.scenes().LoadSceneFromText(kScene, "fixture.json"));
     for (const Case& c : cases) {
@@ -147,6 +168,47 @@ TEST_F(SceneTest, LoadingReplacesTheSceneButKeepsSurvivors) {
     EXPECT_FALSE(b) << "objects of the old scene are gone";
     EXPECT_TRUE(k);
     EXPECT_EQ(engine.Find("Keeper"), &keeper);
+}
+
+// Parsed off the frame loop, activated on a frame and only once allowed; a refused file is
+// reported on the operation and changes nothing.
+TEST(SceneAsyncTest, BackgroundLoadWaitsForActivationAndReportsARefusal) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("isle_async_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "build.json") << R"(["Start", "Next", "Broken"])";
+    std::ofstream(dir / "Start.json") << R"({"name": "Start"})";
+    std::ofstream(dir / "Next.json") << R"({"name": "Next", "objects": [{"name": "N"}]})";
+    std::ofstream(dir / "Broken.json") << R"({"name": "Broken", "objects": [{"id": "x"}]})";
+    {
+        EngineOptions options;
+        options.sceneDir = dir;
+        Engine engine(options);
+        ASSERT_TRUE(engine.scenes().LoadBuildList());
+        ASSERT_TRUE(engine.scenes().LoadSceneNow("Start"));
+        auto op = engine.scenes().LoadSceneAsync("Next");
+        op->allowSceneActivation = false;
+        engine.scenes().WaitForBackgroundLoad();
+        EXPECT_FLOAT_EQ(op->progress, 0.9f);
+        engine.RunFrames(3);
+        EXPECT_EQ(engine.scenes().active().name, "Start") << "activation is held back";
+        EXPECT_FALSE(op->isDone);
+        op->allowSceneActivation = true;
+        engine.RunFrames(1);
+        EXPECT_TRUE(op->isDone);
+        EXPECT_EQ(engine.scenes().active().name, "Next");
+        EXPECT_EQ(engine.scenes().active().buildIndex, 1);
+
+        LogCapture log;
+        auto refused = engine.scenes().LoadSceneAsync("Broken");
+        engine.scenes().WaitForBackgroundLoad();
+        engine.RunFrames(1);
+        EXPECT_TRUE(refused->isDone);
+        EXPECT_NE(refused->error.find("every object needs a \"name\""), std::string::npos)
+            << refused->error;
+        EXPECT_EQ(engine.scenes().active().name, "Next");
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(SceneTest, InvokeByNameAndCancel) {
