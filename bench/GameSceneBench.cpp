@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "Managers/CustomerManager.h"
+#include "Scripts/economy/UnlockWorkerBox.h"
+#include "Scripts/simulation/CustomerControl.h"
 #include "app/Autoplayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -25,7 +28,20 @@ struct BusyIsland {
         engine = std::make_unique<Engine>(o);
         engine->scenes().LoadBuildList();
         ok = engine->scenes().LoadSceneNow("GameScene");
-        for (int f = 0; ok && f < static_cast<int>(warmSeconds * 60); ++f) Frame();
+        for (int f = 0; ok && f < static_cast<int>(warmSeconds * 60); ++f)
+            Frame();
+    }
+    // Every customer point open and every worker hired, as late in an island's life.
+    void OpenEverything() {
+        for (CustomerManager* board : engine->FindObjectsOfType<CustomerManager>()) {
+            if (board->avaliableCustomers.empty()) continue;
+            for (size_t i = 0; i < board->customerPoints.size(); ++i)
+                board->AddOneCustomer(board->avaliableCustomers.front().get());
+        }
+        for (UnlockWorkerBox* box : engine->FindObjectsOfType<UnlockWorkerBox>(true)) {
+            box->SetUnlocked();
+            box->BoxTapped();
+        }
     }
     void Frame() {
         player.BeforeFrame(*engine);
@@ -42,13 +58,18 @@ void BM_GameSceneFrame(benchmark::State& state) {
         state.SkipWithError("GameScene did not load");
         return;
     }
-    for (auto _ : state) island.Frame();
+    island.OpenEverything();
+    for (int f = 0; f < 60 * 60; ++f)
+        island.Frame();  // a minute for the queues to fill
+    for (auto _ : state)
+        island.Frame();
     state.counters["objects"] = static_cast<double>([&] {
         size_t n = 0;
         island.engine->ForEachObject([&](GameObject&) { ++n; });
         return n;
     }());
 }
+// Warmed up for 2 and 15 minutes of play (more levels, more stations), then opened up.
 BENCHMARK(BM_GameSceneFrame)->Arg(120)->Arg(900)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessSimulatedSecondsPerWallSecond(benchmark::State& state) {
@@ -58,11 +79,12 @@ void BM_HeadlessSimulatedSecondsPerWallSecond(benchmark::State& state) {
             state.SkipWithError("GameScene did not load");
             return;
         }
-        for (int f = 0; f < 600 * 60; ++f) island.Frame();  // ten minutes of play
+        for (int f = 0; f < 600 * 60; ++f)
+            island.Frame();  // ten minutes of play
     }
     // Each iteration is 600 simulated seconds.
-    state.counters["sim_s_per_wall_s"] =
-        benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(
+        600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->Iterations(2);
 
