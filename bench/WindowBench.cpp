@@ -106,6 +106,7 @@ void DrawFrames(benchmark::State& state) {
         SDL_RenderPresent(window->renderer());
     }
     std::vector<double> ms;
+    int rasterFrames = 0, groundFrames = 0;
     uint8_t pixel[4];
     SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state) {
@@ -119,6 +120,8 @@ void DrawFrames(benchmark::State& state) {
                          static_cast<double>(SDL_GetPerformanceFrequency());
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000.0);
+        rasterFrames += painter.stats().rasterised > 0;
+        groundFrames += !painter.stats().groundReused;
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
@@ -129,6 +132,9 @@ void DrawFrames(benchmark::State& state) {
     state.counters["renderers"] = s.world;
     state.counters["ui"] = s.ui;
     state.counters["draw_calls"] = s.drawCalls;
+    // Frames that rasterised art or drew the ground anew: the drawing's own slow frames.
+    state.counters["raster_frames"] = rasterFrames;
+    state.counters["ground_frames"] = groundFrames;
     state.SetLabel(window->rendererName() + " " + std::filesystem::path(scene).stem().string());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ButtonBinding.h"
 
+#include <limits>
+
 #include "platform/Engine.h"
 
 namespace isle {
@@ -27,14 +29,24 @@ bool LoadArg(const DataNode& n, const MethodInfo& m, MethodArg& out, LoadContext
             if (!n.isBool()) break;
             out = n.asBool();
             return true;
-        case Arg::Int:
+        case Arg::Int: {
             if (!n.isNumber() || !n.isInteger()) break;
-            out = static_cast<int>(n.asNumber());
+            double v;  // range-checked: converting a value an int cannot hold is undefined
+            if (!detail::LoadNumberIn(n, v, ctx, true, std::numeric_limits<int>::lowest(),
+                                      std::numeric_limits<int>::max()))
+                return false;
+            out = static_cast<int>(v);
             return true;
-        case Arg::Float:
+        }
+        case Arg::Float: {
             if (!n.isNumber()) break;
-            out = static_cast<float>(n.asNumber());
+            double v;
+            if (!detail::LoadNumberIn(n, v, ctx, false, std::numeric_limits<float>::lowest(),
+                                      std::numeric_limits<float>::max()))
+                return false;
+            out = static_cast<float>(v);
             return true;
+        }
         case Arg::String:
             if (!n.isString()) break;
             out = n.asString();

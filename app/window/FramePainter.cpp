@@ -31,15 +31,19 @@ void FramePainter::Draw(Engine& engine) {
     auto byte = [](float v) {
         return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
     };
-    SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-    SDL_RenderClear(renderer_);
+    SDL_Color background{byte(bg.r), byte(bg.g), byte(bg.b), 255};
 
     stats_ = {};
     if (camera) {
         ViewProjector view(*camera, static_cast<float>(w), static_cast<float>(h));
-        world_.Draw(batch_, RenderRegistry::For(&engine), view, engine.time().time);
+        world_.Draw(renderer_, batch_, RenderRegistry::For(&engine), view, background,
+                    engine.time().time);
         stats_.world = world_.drawnCount();
         stats_.culled = world_.culledCount();
+        stats_.groundReused = world_.groundReused();
+    } else {
+        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+        SDL_RenderClear(renderer_);
     }
     ui_.Draw(batch_, engine.ui(), static_cast<float>(h));
     batch_.Flush();

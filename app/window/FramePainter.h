@@ -27,7 +27,8 @@ class FramePainter {
         int culled = 0;  // renderers off screen
         int ui = 0;      // graphics drawn
         int drawCalls = 0;
-        int rasterised = 0;  // sprites rasterised this frame
+        int rasterised = 0;         // sprites rasterised this frame
+        bool groundReused = false;  // the solid ground came from the frame before
     };
     Stats stats() const { return stats_; }
     ArtLibrary& art() { return art_; }

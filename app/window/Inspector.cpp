@@ -35,7 +35,8 @@ void Inspector::Toggle() {
     // Readable on a phone-sized window and on a tall high-DPI one alike.
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    io.FontGlobalScale = std::max(1.0f, std::round(static_cast<float>(std::min(w * 16 / 9, h)) / 960.0f * 2) / 2);
+    io.FontGlobalScale =
+        std::max(1.0f, std::round(static_cast<float>(std::min(w * 16 / 9, h)) / 960.0f * 2) / 2);
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForSDLRenderer(window_);
     ImGui_ImplSDLRenderer_Init(renderer_);

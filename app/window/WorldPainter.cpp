@@ -104,16 +104,95 @@ bool IsGreyMaterial(const std::string& m) {
 bool WorldPainter::Culled(const Renderer& r, const ViewProjector& view) const {
     Bounds bd = r.bounds();
     float reach = bd.extents.magnitude();
-    ViewProjector::Projected pc = r.kind() == RendererKind::Mesh ? view.Project(bd.center)
-                                                                 : view.ProjectStanding(bd.center);
+    ViewProjector::Projected pc =
+        r.kind() == RendererKind::Mesh ? view.Project(bd.center) : view.ProjectStanding(bd.center);
     if (!view.Visible(pc.depth + reach)) return true;
     float rad = reach * view.PixelsPerUnit(std::max(pc.depth, 0.3f)) * 1.5f + 8;
     return pc.point.x + rad < 0 || pc.point.x - rad > view.width() || pc.point.y + rad < 0 ||
            pc.point.y - rad > view.height();
 }
 
-void WorldPainter::Draw(GeometryBatch& batch, const RenderRegistry& registry,
-                        const ViewProjector& view, double seconds) {
+WorldPainter::~WorldPainter() {
+    if (ground_) SDL_DestroyTexture(ground_);
+}
+
+namespace {
+// FNV-1a over plain values: the ground's key.
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+};
+}  // namespace
+
+void WorldPainter::DrawGround(SDL_Renderer* renderer, GeometryBatch& batch,
+                              const ViewProjector& view, SDL_Color background, size_t count) {
+    groundReused_ = false;
+    const int w = static_cast<int>(view.width()), h = static_cast<int>(view.height());
+    auto clear = [&] {
+        SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
+        SDL_RenderClear(renderer);
+    };
+    if (count == 0) {
+        clear();
+        return;
+    }
+    KeyHash key;
+    key.Add(w);
+    key.Add(h);
+    key.Add(background);
+    for (Vector3 v : {view.eye(), view.forward(), view.up()})
+        key.Add(v);
+    key.Add(view.PixelsPerUnit(1));
+    for (size_t i = 0; i < count; ++i) {
+        const Item& item = flat_[i];
+        const auto* m = static_cast<const MeshRenderer*>(item.renderer);
+        key.Add(item.renderer);
+        key.Add(item.basis);
+        key.Add(m->color);
+        key.Add(m->shape);
+        key.Add(m->size);
+        key.Add(m->innerRadius);
+        key.Add(item.renderer->material.size());
+    }
+    if (ground_ && groundW_ == w && groundH_ == h && groundKey_ == key.h) {
+        SDL_SetTextureBlendMode(ground_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, ground_, nullptr, nullptr);
+        groundReused_ = true;
+        drawn_ += static_cast<int>(count);
+        return;
+    }
+    if (!ground_ || groundW_ != w || groundH_ != h) {
+        if (ground_) SDL_DestroyTexture(ground_);
+        ground_ =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        groundW_ = w;
+        groundH_ = h;
+    }
+    bool toTexture = ground_ && SDL_SetRenderTarget(renderer, ground_) == 0;
+    clear();
+    for (size_t i = 0; i < count; ++i) {
+        ++drawn_;
+        DrawMesh(batch, *static_cast<MeshRenderer*>(flat_[i].renderer), flat_[i].basis, view);
+    }
+    batch.Flush();
+    if (!toTexture) {  // no render targets here: drawn straight to the screen, every frame
+        groundKey_ = 0;
+        return;
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    groundKey_ = key.h;
+    SDL_SetTextureBlendMode(ground_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, ground_, nullptr, nullptr);
+}
+
+void WorldPainter::Draw(SDL_Renderer* renderer, GeometryBatch& batch,
+                        const RenderRegistry& registry, const ViewProjector& view,
+                        SDL_Color background, double seconds) {
     drawn_ = culled_ = 0;
     registry.SortedForDrawing(sorted_, view.eye(), view.forward());
     flat_.clear();
@@ -169,9 +248,14 @@ void WorldPainter::Draw(GeometryBatch& batch, const RenderRegistry& registry,
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
+    size_t solid = 0;
+    while (solid < flat_.size() && flat_[solid].solid == 0)
+        ++solid;
+    DrawGround(renderer, batch, view, background, solid);
     for (const std::vector<Item>* pass : {&flat_, &standing_}) {
         bool flat = pass == &flat_;
-        for (const Item& item : *pass) {
+        for (size_t i = flat ? solid : 0; i < pass->size(); ++i) {
+            const Item& item = (*pass)[i];
             ++drawn_;
             switch (item.renderer->kind()) {
                 case RendererKind::Sprite:

@@ -24,7 +24,15 @@
 //                    (360: nothing, 0: the whole ring), the progress circle's sweep;
 //   "_EnableBending" above 0.5 sways the sprite's top by "_BendAmount" (0..1) at "_BendSpeed".
 // Meshes are flat-shaded by a light from above; a material naming a sprite textures the top.
+//
+// The solid ground (the opaque flat meshes, drawn first) changes rarely but covers the screen
+// several times over, which is most of a frame's fill for a software rasteriser; it is drawn
+// into a texture of the screen's size and that texture is copied while the camera, the screen
+// and every ground mesh's place, shape and colour stay as they were.
 
+#include <SDL.h>
+
+#include <cstdint>
 #include <vector>
 
 #include "app/window/ArtLibrary.h"
@@ -45,10 +53,16 @@ class TextPainter;
 class WorldPainter {
   public:
     WorldPainter(ArtLibrary& art, TextPainter& text) : art_(art), text_(text) {}
+    ~WorldPainter();
+    WorldPainter(const WorldPainter&) = delete;
+    WorldPainter& operator=(const WorldPainter&) = delete;
 
-    // Draws every listed renderer; `seconds` drives the material animations (bending).
-    void Draw(GeometryBatch& batch, const RenderRegistry& registry, const ViewProjector& view,
-              double seconds);
+    // Draws every listed renderer over a screen cleared to `background`; `seconds` drives the
+    // material animations (bending).
+    void Draw(SDL_Renderer* renderer, GeometryBatch& batch, const RenderRegistry& registry,
+              const ViewProjector& view, SDL_Color background, double seconds);
+    // Whether the last Draw reused the ground drawn before.
+    bool groundReused() const { return groundReused_; }
     // Renderers drawn and left out (off screen) by the last Draw.
     int drawnCount() const { return drawn_; }
     int culledCount() const { return culled_; }
@@ -78,12 +92,20 @@ class WorldPainter {
     void DrawText(GeometryBatch& batch, const TextMesh& t, const Basis& b,
                   const ViewProjector& view);
     void DrawParticles(GeometryBatch& batch, const ParticleSystem& p, const ViewProjector& view);
+    // The clear and the solid ground: drawn, or copied from the last frame's when nothing in
+    // them changed. `count` solid items lead flat_.
+    void DrawGround(SDL_Renderer* renderer, GeometryBatch& batch, const ViewProjector& view,
+                    SDL_Color background, size_t count);
 
     ArtLibrary& art_;
     TextPainter& text_;
     std::vector<Renderer*> sorted_;
     std::vector<Item> flat_, standing_;
     int drawn_ = 0, culled_ = 0;
+    SDL_Texture* ground_ = nullptr;  // the solid ground of the last frame, screen-sized
+    int groundW_ = 0, groundH_ = 0;
+    uint64_t groundKey_ = 0;
+    bool groundReused_ = false;
 };
 
 }  // namespace isle

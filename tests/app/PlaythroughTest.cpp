@@ -5,37 +5,44 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 namespace {
 
 std::string RunIsle(const std::string& args, int& code) {
     const char* bin = std::getenv("ISLE_BIN");
-    std::string cmd = std::string(bin ? bin : ISLE_BINARY_DIR "/isle") + " " + args + " 2>/dev/null";
+    std::string cmd =
+        std::string(bin ? bin : ISLE_BINARY_DIR "/isle") + " " + args + " 2>/dev/null";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
     int status = pclose(p);
     code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
 }
 
+// The first "name: N" of the report; -1 if there is none.
 long long Figure(const std::string& report, const std::string& name) {
-    std::smatch m;
-    std::regex re(name + ": (-?[0-9]+)");
-    if (!std::regex_search(report, m, re)) return -1;
-    return std::stoll(m[1]);
+    const std::string label = name + ": ";
+    for (size_t at = report.find(label); at != std::string::npos; at = report.find(label, at + 1)) {
+        size_t digits = at + label.size();
+        if (digits < report.size() && report[digits] == '-') ++digits;
+        if (digits < report.size() && std::isdigit(static_cast<unsigned char>(report[digits])))
+            return std::stoll(report.substr(at + label.size()));
+    }
+    return -1;
 }
 
 class Playthrough : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         store = fs::temp_directory_path() / ("isle_play_" + std::to_string(::getpid()));
@@ -72,7 +79,8 @@ TEST_F(Playthrough, FreshStorePlaysTheIslandAndResumesOnTheNextRun) {
 
     // Again on the same store: no comic, and the island resumes with its balance and levels.
     std::string second = Play(store, 30);
-    EXPECT_EQ(Figure(second, "scenes entered"), 2) << "start-up, then straight to the island\n" << second;
+    EXPECT_EQ(Figure(second, "scenes entered"), 2) << "start-up, then straight to the island\n"
+                                                   << second;
     EXPECT_GE(Figure(second, "stations open"), Figure(first, "stations open")) << second;
     long long balanceBefore = Figure(first, "balance");
     long long earned = Figure(second, "coins earned");

@@ -250,9 +250,10 @@ TEST(NavMeshSceneTest, SceneLoadBakesEnabledSurfacesOfActiveObjectsOnly) {
 TEST(NavMeshSceneTest, ObstacleFarOutsideTheGroundIsIgnoredAndTheGroundStaysWalkable) {
     Engine engine;
     GameObject& ground = engine.CreateObject("Ground");
-    ground.transform().localPosition = {-1e9f, -0.5f, 0};
+    ground.transform().localPosition = {0, -0.5f, 0};
     ground.AddComponent<NavMeshSurface>().size = {20, 1, 12};
-    GameObject& wall = engine.CreateObject("Wall");  // a billion metres off the grid
+    GameObject& wall = engine.CreateObject("Wall");
+    wall.transform().localPosition = {1e9f, 0.5f, 0};  // a billion metres off the grid
     auto& obstacle = wall.AddComponent<NavMeshSurface>();
     obstacle.size = {1, 1, 8};
     obstacle.walkable = false;

@@ -256,6 +256,8 @@ TEST_F(UiSystemTest, BrokenBindingsRefuseTheScene) {
         {R"({"target": "Probe", "component": "Zzz", "method": "Tapped"})",
          "unknown component class \"Zzz\""},
         {R"({"target": "Probe", "method": "Add", "arg": "three"})", "expected a whole number"},
+        {R"({"target": "Probe", "method": "Add", "arg": 1e12})",
+         "expected an integer from -2147483648 to 2147483647"},
         {R"({"target": "Probe", "method": "Tapped", "arg": 1})", "takes no argument"},
         {R"({"target": "Nobody", "method": "Tapped"})", "names no object"},
         {R"({"target": "Probe", "method": "Tapped", "when": 1})",

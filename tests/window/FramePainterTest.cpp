@@ -15,6 +15,8 @@
 #include "app/window/FramePainter.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
 #include "platform/SceneManager.h"
 
 namespace isle {
@@ -126,6 +128,28 @@ TEST_F(FramePainterTest, TheGroundIsDrawnBeforeWhatStandsOnItWhateverTheirDepths
     int x = static_cast<int>(foot.x), y = kH - static_cast<int>(foot.y);
     EXPECT_EQ(At(x, y - 15), kRed);
     EXPECT_TRUE(IsGreen(At(x, y + 30))) << At(x, y + 30);
+}
+
+TEST_F(FramePainterTest, TheGroundIsReusedUntilItOrTheCameraChanges) {
+    Load(TopCamera() + R"(,
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [
+            {"$type": "MeshRenderer", "shape": "Box", "size": [6, 0.5, 6], "color": "#00ff00"}]})");
+    Draw();
+    Draw();
+    EXPECT_TRUE(painter_->stats().groundReused);
+    EXPECT_TRUE(IsGreen(At(100, 150)));
+
+    auto* ground = engine_.Find("Ground")->GetComponent<MeshRenderer>();
+    ground->color = {0, 0, 1, 1};
+    Draw();
+    EXPECT_FALSE(painter_->stats().groundReused);
+    EXPECT_GT(At(100, 150).b, 200) << "a new colour shows at once";
+
+    // The camera moves 3 units right: the ground's centre is now 90 px left of the screen's.
+    engine_.Find("Cam")->transform().localPosition.x = 3;
+    Draw();
+    EXPECT_GT(At(100 - 90, 150).b, 200);
+    EXPECT_EQ(At(100 + 30, 150), kBackground);
 }
 
 TEST_F(FramePainterTest, StandingSpritesRiseFromTheirGroundPointAtFullHeight) {
