@@ -104,8 +104,13 @@ const char* DataNode::KindName(Kind k) {
 namespace detail {
 
 void ExpectError(LoadContext& ctx, const char* expected, const DataNode& n) {
-    ctx.Error(std::string("expected ") + expected + ", got " + DataNode::KindName(n.kind()) +
-              (n.missing() ? "" : " " + n.Dump()));
+    std::string message =
+        std::string("expected ") + expected + ", got " + DataNode::KindName(n.kind());
+    if (!n.missing()) {
+        message += ' ';
+        message += n.Dump();
+    }
+    ctx.Error(message);
 }
 
 bool LoadNumber(const DataNode& n, double& out, LoadContext& ctx, bool integer) {
