@@ -102,8 +102,6 @@ struct SolidBox {
     }
 };
 
-// Solid boxes go straight into the heightfield as spans, one per column they cover; this keeps
-// their insides solid, which triangle rasterisation of the faces would not.
 // floor(v) held to [lo, hi] before it becomes an int: a box far outside the grid (an obstacle
 // a million metres off) would overflow the conversion, which is undefined.
 int FloorIn(float v, int lo, int hi) {
@@ -117,6 +115,8 @@ int CeilIn(float v, int lo, int hi) {
     return static_cast<int>(std::ceil(v));
 }
 
+// Solid boxes go straight into the heightfield as spans, one per column they cover; this keeps
+// their insides solid, which triangle rasterisation of the faces would not.
 void RasterizeBox(rcContext& ctx, rcHeightfield& hf, const SolidBox& box, bool walkable,
                   float extraTop, float minWalkableNormalY, int mergeThreshold) {
     const float cs = hf.cs, ch = hf.ch;
@@ -224,7 +224,9 @@ NavMeshBakeResult NavMeshBuilder::Bake(const std::vector<NavBox>& walkable,
     // Counted in floating point first: grounds far apart make more cells than an int holds.
     const double cellsX = std::floor((static_cast<double>(hi.x) - lo.x) / cs + 0.5);
     const double cellsZ = std::floor((static_cast<double>(hi.z) - lo.z) / cs + 0.5);
-    if (!(cellsX * cellsZ <= static_cast<double>(s.maxGridCells))) {
+    const double most = static_cast<double>(s.maxGridCells);
+    // Each side on its own too: a flat area a billion cells long has a product of zero.
+    if (!(cellsX <= most && cellsZ <= most && cellsX * cellsZ <= most)) {
         char spans[64];
         std::snprintf(spans, sizeof spans, "%.0f x %.0f", cellsX, cellsZ);
         return fail("the walkable area spans " + std::string(spans) + " cells, more than " +

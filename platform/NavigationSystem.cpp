@@ -23,8 +23,11 @@ namespace {
 constexpr float kMaxStep = 1.0f / 20.0f;
 constexpr int kMaxSubsteps = 8;
 // Half extents of the first, local search for the mesh under a point; when it finds nothing
-// the whole mesh is searched, so that no point is ever left without a nearest reachable one.
+// the whole mesh is searched, so that no point near the mesh is left without a nearest one.
 constexpr float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
+// Metres outside the mesh's bounds beyond which a point has no nearest mesh point: the query
+// box would span that far, and Detour visits every tile position inside it one by one.
+constexpr float kNearestReach = 1000.0f;
 // Within this of its stopping point an agent has arrived.
 constexpr float kArriveTolerance = 0.01f;
 // Braking aims this far inside the stopping distance and the agent stops on crossing it, so
@@ -151,10 +154,11 @@ struct NavigationSystem::Detour {
             out = V(pt);
             return true;
         }
-        Vector3 reach = bounds.extents +
-                        Vector3{std::fabs(p.x - bounds.center.x), std::fabs(p.y - bounds.center.y),
-                                std::fabs(p.z - bounds.center.z)} +
-                        Vector3::one();
+        const Vector3 away{std::fabs(p.x - bounds.center.x), std::fabs(p.y - bounds.center.y),
+                           std::fabs(p.z - bounds.center.z)};
+        const Vector3 outside = Vector3::Max(away - bounds.extents, Vector3::zero());
+        if (!(outside.magnitude() <= kNearestReach)) return false;  // NaN too
+        Vector3 reach = bounds.extents + away + Vector3::one();
         float ext[3];
         Put(ext, reach);
         if (dtStatusSucceed(query->findNearestPoly(c, ext, &filter, &ref, pt)) && ref) {

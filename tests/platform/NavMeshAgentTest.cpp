@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -180,6 +181,19 @@ TEST_F(NavMeshAgentTest, IsStoppedHaltsAndResetPathDropsThePath) {
     EXPECT_EQ(a.velocity(), Vector3::zero());
 }
 
+TEST_F(NavMeshAgentTest, AFigureFarOffTheMeshStaysOffItAndCannotBeSentThere) {
+    // The search for the nearest mesh point would otherwise span a billion metres of tiles.
+    NavMeshAgent& far = Figure({1e9f, 0, 0});
+    EXPECT_FALSE(far.isOnNavMesh());
+    NavMeshAgent& near = Figure({0, 0, 0});
+    ASSERT_TRUE(near.isOnNavMesh());
+    LogCapture log;
+    near.SetDestination({0, 0, 1e9f});
+    engine.RunFrames(2);
+    EXPECT_FALSE(near.hasPath());
+    EXPECT_EQ(near.transform().position(), (Vector3{0, 0, 0}));
+}
+
 TEST_F(NavMeshAgentTest, PatrolGoesRoundItsWaypointsAndStopsWhenNoneIsLeft) {
     GameObject& east = engine.CreateObject("East");
     east.transform().localPosition = {6, 0, 0};
@@ -260,16 +274,26 @@ TEST(NavMeshSceneTest, ObstacleFarOutsideTheGroundIsIgnoredAndTheGroundStaysWalk
     EXPECT_TRUE(engine.navigation().BuildFromScene(engine.scenes().active()));
 }
 
-TEST(NavMeshSceneTest, GroundsTooFarApartAreRefusedWithTheirCellCount) {
-    Engine engine;
-    for (float x : {0.0f, -1e9f}) {
-        GameObject& ground = engine.CreateObject("Ground");
-        ground.transform().localPosition = {x, -0.5f, 0};
-        ground.AddComponent<NavMeshSurface>().size = {20, 1, 12};
+TEST(NavMeshSceneTest, GroundTooLargeForTheGridIsRefusedWithItsCellCount) {
+    struct Ground {
+        Vector3 position, size;
+    };
+    const std::vector<std::vector<Ground>> cases = {
+        {{{0, -0.5f, 0}, {20, 1, 12}}, {{-1e9f, -0.5f, 0}, {20, 1, 12}}},  // far apart
+        // So far out that its width rounds to no cell at all, and a billion metres long.
+        {{{-1e9f, -0.5f, 0}, {1, 1, 1e9f}}},
+    };
+    for (const auto& grounds : cases) {
+        Engine engine;
+        for (const Ground& g : grounds) {
+            GameObject& ground = engine.CreateObject("Ground");
+            ground.transform().localPosition = g.position;
+            ground.AddComponent<NavMeshSurface>().size = g.size;
+        }
+        LogCapture log;
+        EXPECT_FALSE(engine.navigation().BuildFromScene(engine.scenes().active()));
+        EXPECT_TRUE(log.Contains("cells, more than")) << "not an allocation of a wrapped size";
     }
-    LogCapture log;
-    EXPECT_FALSE(engine.navigation().BuildFromScene(engine.scenes().active()));
-    EXPECT_TRUE(log.Contains("cells, more than")) << "not an allocation of a wrapped size";
 }
 
 TEST(NavMeshSceneTest, SurfaceWithABadAreaIsReportedAndStillWalkable) {
