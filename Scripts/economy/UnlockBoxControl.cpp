@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Managers/SoundManager.h"
-#include "Scripts/economy/CrateMotion.h"
 #include "Scripts/economy/TapTest.h"
 #include "Scripts/simulation/GetProductPoint.h"
 #include "platform/BoxCollider.h"
@@ -71,21 +70,55 @@ Routine UnlockBoxControl::BoxAppearCoro() {
 }
 
 Routine UnlockBoxControl::IdleAnimation() {
-    co_await CrateMotion::Idle(
-        boxSpriteRenderer, [this] { return isAppeared; }, kSquash, kHopHeight);
+    if (!boxSpriteRenderer) co_return;
+    const Vector3 originalScale = Vector3::one();
+    const Vector3 originalRotation = boxSpriteRenderer->transform().eulerAngles();
+    while (isAppeared) {
+        for (int i = 0; i < 3; ++i) {
+            co_await ScaleToWithSpeed(kSquash, 6);
+            co_await ScaleToWithSpeed(originalScale, 6);
+            co_await Seconds(0.1f);
+        }
+        co_await JumpWithRotation(originalScale, originalRotation);
+        co_await Seconds(1);
+    }
 }
 
 Routine UnlockBoxControl::JumpWithRotation(Vector3 originalScale, Vector3 originalRotation) {
     (void)originalScale;
-    co_await CrateMotion::Jump(boxSpriteRenderer, originalRotation, kHopHeight);
+    if (!boxSpriteRenderer) co_return;
+    constexpr float jumpDuration = 0.8f;
+    float elapsed = 0;
+    const Vector3 startPosition = boxSpriteRenderer->transform().position();
+    while (elapsed < jumpDuration) {
+        elapsed += Time::deltaTime();
+        const float t = elapsed / jumpDuration;
+        Transform& crate = boxSpriteRenderer->transform();
+        crate.SetPosition(startPosition + Vector3::up() * (kHopHeight * std::sin(Mathf::PI * t)));
+        crate.SetEulerAngles(originalRotation + Vector3{0, 0, 15 * std::sin(2 * Mathf::PI * t)});
+        co_await NextFrame();
+        if (!boxSpriteRenderer) co_return;
+    }
+    boxSpriteRenderer->transform().SetPosition(startPosition);
+    boxSpriteRenderer->transform().SetEulerAngles(originalRotation);
 }
 
 Routine UnlockBoxControl::ScaleTo(Vector3 targetScale, float speed) {
-    co_await CrateMotion::ScaleTo(boxSpriteRenderer, targetScale, speed);
+    if (!boxSpriteRenderer) co_return;
+    const Vector3 start = boxSpriteRenderer->transform().localScale;
+    float elapsed = 0;
+    do {
+        elapsed += Time::deltaTime() * speed;
+        boxSpriteRenderer->transform().localScale =
+            start + (targetScale - start) * std::clamp(elapsed, 0.0f, 1.0f);
+        co_await NextFrame();
+        if (!boxSpriteRenderer) co_return;
+    } while (elapsed < 1);
+    boxSpriteRenderer->transform().localScale = targetScale;
 }
 
 Routine UnlockBoxControl::ScaleToWithSpeed(Vector3 targetScale, float speed) {
-    co_await CrateMotion::ScaleTo(boxSpriteRenderer, targetScale, speed);
+    co_await ScaleTo(targetScale, speed);
 }
 
 }  // namespace isle
