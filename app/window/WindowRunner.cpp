@@ -17,8 +17,8 @@
 #include "app/window/FramePainter.h"
 #include "app/window/GameWindow.h"
 #include "app/window/InputFeed.h"
-#include "app/window/Inspector.h"
 #include "app/window/RumbleHaptics.h"
+#include "app/window/SceneBrowser.h"
 #include "app/window/TapInjector.h"
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
@@ -78,7 +78,7 @@ int RunWindow(const Options& options) {
 
     FramePainter painter(window->renderer(), ArtLibrary::DefaultSpriteDir());
     InputFeed feed(window->window(), window->renderer());
-    Inspector inspector(window->window(), window->renderer());
+    SceneBrowser inspector(window->window(), window->renderer());
     FrameCapture capture(window->renderer());
 
     uint64_t previous = SDL_GetPerformanceCounter();

@@ -14,12 +14,13 @@ namespace isle {
 class Engine;
 class GameObject;
 
-class Inspector {
+class SceneBrowser {
   public:
-    Inspector(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
-    ~Inspector();
-    Inspector(const Inspector&) = delete;
-    Inspector& operator=(const Inspector&) = delete;
+    SceneBrowser(SDL_Window* window, SDL_Renderer* renderer)
+        : window_(window), renderer_(renderer) {}
+    ~SceneBrowser();
+    SceneBrowser(const SceneBrowser&) = delete;
+    SceneBrowser& operator=(const SceneBrowser&) = delete;
 
     void Toggle();
     bool visible() const { return visible_; }

@@ -1,4 +1,4 @@
-#include "app/window/Inspector.h"
+#include "app/window/SceneBrowser.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -18,14 +18,14 @@
 
 namespace isle {
 
-Inspector::~Inspector() {
+SceneBrowser::~SceneBrowser() {
     if (!started_) return;
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
 }
 
-void Inspector::Toggle() {
+void SceneBrowser::Toggle() {
     visible_ = !visible_;
     if (!visible_ || started_) return;
     IMGUI_CHECKVERSION();
@@ -43,7 +43,7 @@ void Inspector::Toggle() {
     started_ = true;
 }
 
-bool Inspector::Handle(const SDL_Event& e) {
+bool SceneBrowser::Handle(const SDL_Event& e) {
     if (!visible_ || !started_) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
@@ -65,7 +65,7 @@ bool Inspector::Handle(const SDL_Event& e) {
     }
 }
 
-void Inspector::Tree(GameObject& o) {
+void SceneBrowser::Tree(GameObject& o) {
     Transform& t = o.transform();
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (t.childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
@@ -82,7 +82,7 @@ void Inspector::Tree(GameObject& o) {
     ImGui::TreePop();
 }
 
-void Inspector::Details(GameObject& o) {
+void SceneBrowser::Details(GameObject& o) {
     const Transform& t = o.transform();
     ImGui::Text(
         "%s  tag %s  %s", o.name.c_str(), o.tag.c_str(),
@@ -112,7 +112,7 @@ void Inspector::Details(GameObject& o) {
     }
 }
 
-void Inspector::Draw(Engine& engine, const FramePainter::Stats& stats, float frameMs) {
+void SceneBrowser::Draw(Engine& engine, const FramePainter::Stats& stats, float frameMs) {
     if (!visible_ || !started_) return;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
