@@ -7,23 +7,14 @@
 
 #include "platform/Graphic.h"
 #include "platform/RichText.h"
+#include "platform/TextAnchor.h"
 
 namespace isle {
 
 class Text : public Graphic {
   public:
     // Where the text block sits in the rectangle.
-    enum class Anchor : int32_t {
-        UpperLeft = 0,
-        UpperCenter,
-        UpperRight,
-        MiddleLeft,
-        MiddleCenter,
-        MiddleRight,
-        LowerLeft,
-        LowerCenter,
-        LowerRight
-    };
+    using Anchor = TextAnchor;
 
     std::string text;
     int fontSize = 36;  // canvas units
@@ -39,6 +30,3 @@ class Text : public Graphic {
 };
 
 }  // namespace isle
-
-ISLE_ENUM_NAMES(isle::Text::Anchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
-                "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

@@ -8,23 +8,14 @@
 
 #include "platform/Renderer.h"
 #include "platform/RichText.h"
+#include "platform/TextAnchor.h"
 
 namespace isle {
 
 class TextMesh : public Renderer {
   public:
     // Which point of the text block sits on the object's position.
-    enum class Anchor : int32_t {
-        UpperLeft = 0,
-        UpperCenter,
-        UpperRight,
-        MiddleLeft,
-        MiddleCenter,
-        MiddleRight,
-        LowerLeft,
-        LowerCenter,
-        LowerRight
-    };
+    using Anchor = TextAnchor;
     enum class Alignment : int32_t { Left = 0, Center, Right };
 
     std::string text;
@@ -47,6 +38,4 @@ class TextMesh : public Renderer {
 
 }  // namespace isle
 
-ISLE_ENUM_NAMES(isle::TextMesh::Anchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
-                "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
 ISLE_ENUM_NAMES(isle::TextMesh::Alignment, "Left", "Center", "Right");
