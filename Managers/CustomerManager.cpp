@@ -8,7 +8,7 @@
 #include "Scripts/simulation/GetProductPoint.h"
 #include "Scripts/simulation/ProductionPoint.h"
 #include "platform/Engine.h"
-#include "platform/Random.h"
+#include "platform/base/Random.h"
 
 namespace isle {
 

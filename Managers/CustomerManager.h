@@ -9,7 +9,7 @@
 
 #include "Scripts/GameTypes.h"
 #include "Scripts/simulation/Task.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

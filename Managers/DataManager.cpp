@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/NumberFormat.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/UiSystem.h"
+#include "platform/base/Log.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace isle {
 

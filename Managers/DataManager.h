@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/DateTime.h"
+#include "platform/base/DateTime.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

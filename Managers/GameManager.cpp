@@ -5,9 +5,9 @@
 #include "Managers/SoundManager.h"
 #include "Scripts/economy/MainProgression.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/base/Log.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace isle {
 

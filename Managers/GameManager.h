@@ -3,8 +3,8 @@
 // settings panel that pauses the game, restarting and completing the level. Station menus read
 // `upgradeAdj` and `mainProgression` from it.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace isle {
 

@@ -1,10 +1,10 @@
 #include "Managers/SoundManager.h"
 
 #include "Managers/DataManager.h"
-#include "platform/AudioSource.h"
 #include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/Random.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Haptics.h"
+#include "platform/base/Random.h"
 
 namespace isle {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/FieldTable.h"
+#include "platform/core/FieldTable.h"
 
 namespace isle {
 

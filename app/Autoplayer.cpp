@@ -7,11 +7,11 @@
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockBoxControl.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
-#include "platform/BoxCollider.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace isle {
 

@@ -10,8 +10,8 @@
 #include "Scripts/simulation/ProductionPoint.h"
 #include "app/Autoplayer.h"
 #include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace isle {
 

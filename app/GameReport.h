@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Managers/CustomerManager.h"
-#include "platform/Handle.h"
+#include "platform/core/Handle.h"
 
 namespace isle {
 

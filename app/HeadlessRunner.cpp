@@ -9,10 +9,10 @@
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/base/Log.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace isle {
 

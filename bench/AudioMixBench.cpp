@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/AudioSystem.h"
-#include "platform/SoundSynth.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundSynth.h"
 
 namespace isle {
 namespace {

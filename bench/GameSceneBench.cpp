@@ -11,8 +11,8 @@
 #include "Scripts/simulation/CustomerControl.h"
 #include "app/Autoplayer.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/base/Log.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace isle {
 namespace {

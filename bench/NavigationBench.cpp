@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/NavigationSystem.h"
+#include "platform/navigation/NavigationSystem.h"
 
 namespace isle {
 namespace {

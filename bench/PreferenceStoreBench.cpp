@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "app/window/FramePainter.h"
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace isle {
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/base/Log.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 

@@ -4,15 +4,15 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/AudioSystem.h"
-#include "platform/Log.h"
-#include "platform/NavigationSystem.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/UiSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace isle {
 

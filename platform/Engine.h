@@ -24,11 +24,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/RoutineScheduler.h"
-#include "platform/Time.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/routines/RoutineScheduler.h"
+#include "platform/routines/Time.h"
 
 namespace isle {
 

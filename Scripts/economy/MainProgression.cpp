@@ -5,7 +5,7 @@
 
 #include "Scripts/economy/NextLevelPanel.h"
 #include "platform/Engine.h"
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 
 namespace isle {
 

@@ -4,15 +4,15 @@
 
 #include "Managers/DataManager.h"
 #include "Scripts/presentation/UIShaker.h"
-#include "platform/Animation.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
 #include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
+#include "platform/base/Random.h"
+#include "platform/render/Animation.h"
+#include "platform/render/Camera.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace isle {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace isle {
 

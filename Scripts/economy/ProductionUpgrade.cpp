@@ -12,15 +12,15 @@
 #include "Scripts/economy/TapTest.h"
 #include "Scripts/economy/TouchManager.h"
 #include "Scripts/simulation/ProductionPoint.h"
-#include "platform/Animation.h"
-#include "platform/BoxCollider.h"
 #include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/NumberFormat.h"
-#include "platform/PreferenceStore.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Animation.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 ISLE_RECORD(isle::Star) {
     r.Field("startLevel", &isle::Star::startLevel);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Scripts/economy/MoneyManager.h"
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace isle {
 

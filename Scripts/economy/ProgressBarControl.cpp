@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 
 namespace isle {
 

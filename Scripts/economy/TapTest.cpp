@@ -1,9 +1,9 @@
 #include "Scripts/economy/TapTest.h"
 
 #include "Managers/DataManager.h"
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/Physics.h"
+#include "platform/core/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 
 namespace isle {
 

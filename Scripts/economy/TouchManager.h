@@ -3,7 +3,7 @@
 // one open before.
 
 #include "Scripts/GameTypes.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

@@ -6,10 +6,10 @@
 #include "Managers/SoundManager.h"
 #include "Scripts/economy/TapTest.h"
 #include "Scripts/simulation/GetProductPoint.h"
-#include "platform/BoxCollider.h"
 #include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace isle {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The crate of one output slot: tapping it makes the slot ready to produce.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

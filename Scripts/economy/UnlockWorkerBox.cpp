@@ -6,12 +6,12 @@
 
 #include "Managers/SoundManager.h"
 #include "Scripts/economy/TapTest.h"
-#include "platform/BoxCollider.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ParticleSystem.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/base/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace isle {
 

@@ -1,7 +1,7 @@
 #include "Scripts/frame/GameSetting.h"
 
 #include "Managers/DataManager.h"
-#include "platform/Haptics.h"
+#include "platform/audio/Haptics.h"
 
 namespace isle {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Applies the stored vibration choice to the haptic switch on its first frame.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

@@ -4,8 +4,8 @@
 
 #include "Managers/DataManager.h"
 #include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/SceneManager.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/Image.h"
 
 namespace isle {
 

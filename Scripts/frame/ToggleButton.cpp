@@ -5,11 +5,11 @@
 #include "Managers/DataManager.h"
 #include "Managers/SoundManager.h"
 #include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
+#include "platform/audio/Haptics.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace isle {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Scripts/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

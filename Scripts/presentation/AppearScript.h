@@ -1,8 +1,8 @@
 #pragma once
 // A squash-and-stretch pop-in of a world object, replayed every time it is enabled.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

@@ -1,8 +1,8 @@
 #include "Scripts/presentation/ComicControl.h"
 
 #include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/SceneManager.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/Image.h"
 
 namespace isle {
 

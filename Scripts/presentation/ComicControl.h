@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
+#include "platform/render/AnimationCurve.h"
 
 namespace isle {
 

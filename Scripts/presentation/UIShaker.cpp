@@ -1,8 +1,8 @@
 #include "Scripts/presentation/UIShaker.h"
 
 #include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/RectTransform.h"
+#include "platform/base/Random.h"
+#include "platform/ui/RectTransform.h"
 
 namespace isle {
 

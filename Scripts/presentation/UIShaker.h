@@ -1,8 +1,8 @@
 #pragma once
 // Shakes a UI element around its first-frame position with Perlin noise while `Shaking`.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

@@ -6,10 +6,10 @@
 #include "Scripts/simulation/ProductionPoint.h"
 #include "Scripts/simulation/ProgressCircle.h"
 #include "Scripts/simulation/WaitPoint.h"
-#include "platform/Animator.h"
 #include "platform/Engine.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Random.h"
+#include "platform/base/Random.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Animator.h"
 
 namespace isle {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Scripts/GameTypes.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

@@ -9,7 +9,7 @@
 #include "Scripts/simulation/ProgressCircle.h"
 #include "Scripts/simulation/WaitPoint.h"
 #include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace isle {
 

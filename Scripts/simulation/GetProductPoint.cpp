@@ -7,7 +7,7 @@
 #include "Scripts/simulation/ProgressCircle.h"
 #include "Scripts/simulation/WaitPoint.h"
 #include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace isle {
 

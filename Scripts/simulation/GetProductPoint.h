@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Scripts/GameTypes.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

@@ -2,7 +2,7 @@
 
 #include "Managers/DataManager.h"
 #include "platform/Engine.h"
-#include "platform/TextMesh.h"
+#include "platform/render/TextMesh.h"
 
 namespace isle {
 

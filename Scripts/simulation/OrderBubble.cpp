@@ -2,8 +2,8 @@
 
 #include "Scripts/simulation/CustomerControl.h"
 #include "platform/Engine.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TextMesh.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 
 namespace isle {
 

@@ -8,12 +8,12 @@
 #include "Scripts/simulation/GetProductPoint.h"
 #include "Scripts/simulation/ProductionPoint.h"
 #include "Scripts/simulation/WaitPoint.h"
-#include "platform/Animator.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Random.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace isle {
 

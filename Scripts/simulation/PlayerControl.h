@@ -11,8 +11,8 @@
 
 #include "Scripts/GameTypes.h"
 #include "Scripts/simulation/Task.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

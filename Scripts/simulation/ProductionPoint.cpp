@@ -5,7 +5,7 @@
 #include "Scripts/presentation/AppearScript.h"
 #include "Scripts/simulation/GetProductPoint.h"
 #include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace isle {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Scripts/GameTypes.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

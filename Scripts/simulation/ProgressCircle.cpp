@@ -3,7 +3,7 @@
 #include "Scripts/simulation/CustomerPoint.h"
 #include "Scripts/simulation/GetProductPoint.h"
 #include "platform/Engine.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace isle {
 

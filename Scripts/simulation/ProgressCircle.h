@@ -3,8 +3,8 @@
 // to endPercent over fillingDuration of scaled time, hides itself and tells its owner.
 
 #include "Scripts/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/MaterialPropertyBlock.h"
+#include "platform/core/Component.h"
+#include "platform/render/MaterialPropertyBlock.h"
 
 namespace isle {
 

@@ -3,7 +3,7 @@
 #include "Managers/CustomerManager.h"
 #include "Scripts/simulation/CustomerControl.h"
 #include "platform/Engine.h"
-#include "platform/Random.h"
+#include "platform/base/Random.h"
 
 namespace isle {
 

@@ -2,7 +2,7 @@
 // Optional emoji timer for crowd customers: pops unhappy emojis at random intervals until a
 // happy one ends it.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

@@ -1,7 +1,7 @@
 #include "Scripts/simulation/Task.h"
 
 #include "Scripts/simulation/CustomerControl.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace isle {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Scripts/GameTypes.h"
-#include "platform/Handle.h"
+#include "platform/core/Handle.h"
 
 namespace isle {
 

@@ -3,7 +3,7 @@
 // item. Workers turn to face Left or Right spots.
 
 #include "Scripts/GameTypes.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace isle {
 

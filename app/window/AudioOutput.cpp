@@ -1,8 +1,8 @@
 #include "app/window/AudioOutput.h"
 
-#include "platform/AudioClip.h"
-#include "platform/AudioSystem.h"
-#include "platform/Log.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/base/Log.h"
 
 namespace isle {
 

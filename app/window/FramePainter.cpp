@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/window/ViewProjector.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/RenderRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace isle {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Input.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Input.h"
 
 namespace isle {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/window/GeometryBatch.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace isle {
 

@@ -1,7 +1,7 @@
 #include "app/window/RumbleHaptics.h"
 
-#include "platform/Haptics.h"
-#include "platform/Log.h"
+#include "platform/audio/Haptics.h"
+#include "platform/base/Log.h"
 
 namespace isle {
 

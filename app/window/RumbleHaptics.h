@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/HapticBackend.h"
+#include "platform/audio/HapticBackend.h"
 
 namespace isle {
 

@@ -8,13 +8,13 @@
 #include <cmath>
 #include <string>
 
-#include "platform/AudioSystem.h"
-#include "platform/Component.h"
 #include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/RenderRegistry.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace isle {
 

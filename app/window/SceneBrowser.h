@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include "app/window/FramePainter.h"
-#include "platform/Handle.h"
+#include "platform/core/Handle.h"
 
 namespace isle {
 

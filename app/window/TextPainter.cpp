@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/window/GeometryBatch.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace isle {
 

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/RichText.h"
+#include "platform/ui/RichText.h"
 
 namespace isle {
 

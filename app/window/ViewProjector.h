@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace isle {
 

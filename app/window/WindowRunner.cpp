@@ -20,9 +20,9 @@
 #include "app/window/RumbleHaptics.h"
 #include "app/window/SceneBrowser.h"
 #include "app/window/TapInjector.h"
-#include "platform/AudioSystem.h"
 #include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace isle {
 

@@ -6,12 +6,12 @@
 #include "app/window/GeometryBatch.h"
 #include "app/window/MappedQuad.h"
 #include "app/window/TextPainter.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderRegistry.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TextMesh.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 
 namespace isle {
 

@@ -37,7 +37,7 @@
 
 #include "app/window/ArtLibrary.h"
 #include "app/window/ViewProjector.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace isle {
 

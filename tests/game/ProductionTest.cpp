@@ -21,13 +21,13 @@
 #include "Scripts/simulation/ProductionPoint.h"
 #include "Scripts/simulation/ProgressCircle.h"
 #include "Scripts/simulation/WaitPoint.h"
-#include "platform/Animator.h"
 #include "platform/Engine.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace isle {
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "app/window/FramePainter.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
-#include "platform/SceneManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace isle {
 namespace {

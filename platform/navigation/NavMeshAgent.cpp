@@ -1,0 +1,147 @@
+#include "platform/navigation/NavMeshAgent.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/base/Log.h"
+#include "platform/core/GameObject.h"
+
+namespace isle {
+
+ISLE_COMPONENT(NavMeshAgent) {
+    c.Field("speed", &NavMeshAgent::speed);
+    c.Field("angularSpeed", &NavMeshAgent::angularSpeed);
+    c.Field("acceleration", &NavMeshAgent::acceleration);
+    c.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    c.Field("radius", &NavMeshAgent::radius);
+    c.Field("height", &NavMeshAgent::height);
+    c.Field("autoBraking", &NavMeshAgent::autoBraking);
+    c.Field("updatePosition", &NavMeshAgent::updatePosition);
+    c.Field("updateRotation", &NavMeshAgent::updateRotation);
+    c.Field("isStopped", &NavMeshAgent::isStopped);
+    c.Method("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+NavAgentParams NavMeshAgent::Params() const {
+    return {.speed = speed,
+            .acceleration = acceleration,
+            .radius = radius,
+            .height = height,
+            .stoppingDistance = stoppingDistance,
+            .autoBraking = autoBraking};
+}
+
+void NavMeshAgent::OnEnable() {
+    Engine* engine = Engine::currentOrNull();
+    if (!engine) return;
+    nav_ = &engine->navigation();
+    written_ = transform().position();
+    tracking_ = true;
+    agent_ = nav_->AddAgent(written_, Params(), this);
+    nav_->SetStopped(agent_, isStopped);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (nav_) nav_->RemoveAgent(agent_);
+    nav_ = nullptr;
+    agent_ = {};
+}
+
+bool NavMeshAgent::SetDestination(Vector3 target) {
+    if (!nav_ || !nav_->IsValid(agent_)) {
+        if (!warned_)
+            Log::Error("NavMeshAgent on \"" + gameObject().name +
+                       "\": SetDestination needs an enabled agent on a navigation mesh");
+        warned_ = true;
+        return false;
+    }
+    nav_->SetParams(agent_, Params());  // a speed set just before counts for this walk
+    if (!nav_->SetDestination(agent_, target)) return false;
+    lastDestination_ = nav_->Destination(agent_);
+    return true;
+}
+
+Vector3 NavMeshAgent::destination() const {
+    if (nav_ && nav_->IsValid(agent_)) return nav_->Destination(agent_);
+    return lastDestination_;
+}
+
+bool NavMeshAgent::pathPending() const {
+    return nav_ && nav_->PathPending(agent_);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    return nav_ ? nav_->RemainingDistance(agent_) : Mathf::Infinity;
+}
+
+bool NavMeshAgent::hasPath() const {
+    return nav_ && nav_->HasPath(agent_);
+}
+Vector3 NavMeshAgent::velocity() const {
+    return nav_ ? nav_->Velocity(agent_) : Vector3{};
+}
+Vector3 NavMeshAgent::desiredVelocity() const {
+    return nav_ ? nav_->DesiredVelocity(agent_) : Vector3{};
+}
+bool NavMeshAgent::isOnNavMesh() const {
+    return nav_ && nav_->IsOnNavMesh(agent_);
+}
+
+Vector3 NavMeshAgent::nextPosition() const {
+    return nav_ && nav_->IsValid(agent_) ? nav_->Position(agent_) : transform().position();
+}
+
+void NavMeshAgent::ResetPath() {
+    if (nav_) nav_->ResetPath(agent_);
+}
+
+bool NavMeshAgent::Warp(Vector3 position) {
+    if (!nav_ || !nav_->Warp(agent_, position)) return false;
+    if (updatePosition) {
+        written_ = nav_->Position(agent_);
+        transform().SetPosition(written_);
+        tracking_ = true;
+    }
+    return true;
+}
+
+void NavMeshAgent::OnNavigationPrepare() {
+    nav_->SetParams(agent_, Params());
+    nav_->SetStopped(agent_, isStopped);
+    if (!updatePosition) {
+        // Switched back on later, the object jumps to the agent rather than the reverse.
+        tracking_ = false;
+        return;
+    }
+    if (tracking_) {
+        Vector3 now = transform().position();
+        if ((now - written_).sqrMagnitude() > 1e-8f) nav_->Move(agent_, now);
+    }
+}
+
+NavMeshAgent::~NavMeshAgent() {
+    if (nav_) nav_->RemoveAgent(agent_);
+}
+
+void NavMeshAgent::OnNavigationMoved(float dt) {
+    if (!nav_->IsOnNavMesh(agent_)) return;  // off the mesh the object keeps its own place
+    if (updatePosition) {
+        Vector3 p = nav_->Position(agent_);
+        if (!tracking_ || p != written_) transform().SetPosition(p);
+        written_ = p;
+        tracking_ = true;
+    }
+    if (updateRotation) {
+        Vector3 v = nav_->Velocity(agent_);
+        if (v.x * v.x + v.z * v.z > 1e-6f) {
+            Vector3 forward = transform().rotation() * Vector3::forward();
+            float current = std::atan2(forward.x, forward.z) * Mathf::Rad2Deg;
+            float wanted = std::atan2(v.x, v.z) * Mathf::Rad2Deg;
+            float step = angularSpeed * dt;
+            float turn = Mathf::Clamp(Mathf::DeltaAngle(current, wanted), -step, step);
+            transform().SetRotation(Quaternion::Euler(0, current + turn, 0));
+        }
+    }
+}
+
+}  // namespace isle

@@ -1,0 +1,797 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/base/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/scenes/Scene.h"
+
+namespace isle {
+namespace {
+
+// A frame longer than this is split into crowd steps, so that a hitch (or a large time scale)
+// neither tunnels agents through corners nor overshoots goals.
+constexpr float kMaxStep = 1.0f / 20.0f;
+constexpr int kMaxSubsteps = 8;
+// Half extents of the first, local search for the mesh under a point; when it finds nothing
+// the whole mesh is searched, so that no point near the mesh is left without a nearest one.
+constexpr float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
+// Metres outside the mesh's bounds beyond which a point has no nearest mesh point: the query
+// box would span that far, and Detour visits every tile position inside it one by one.
+constexpr float kNearestReach = 1000.0f;
+// Within this of its stopping point an agent has arrived.
+constexpr float kArriveTolerance = 0.01f;
+// Braking aims this far inside the stopping distance and the agent stops on crossing it, so
+// that a figure ends up strictly closer than the stopping distance to where it was sent (game
+// code compares with "<"), halting from a walking pace of only sqrt(2 x acceleration x inset).
+constexpr float kStopInset = 0.02f;
+// An agent that gains no ground for this long while within its stopping distance plus two
+// radii of the end has reached its goal as far as it can (another figure stands there).
+constexpr float kStallSeconds = 1.0f;
+// An arrived agent pushed out of its stopping distance walks back at once: game code tests
+// arrival by the straight distance to the destination as often as by the remaining distance.
+constexpr float kPushedBack = 0.0f;
+constexpr float kStuckSeconds = 0.5f;    // standing still while wanting to walk, before unsticking
+constexpr float kUnstickSeconds = 1.0f;  // how long an unstuck agent walks without avoidance
+constexpr int kAvoidanceQuality = 1;     // index into the avoidance presets set up in Build
+constexpr int kMaxCorridor = 256;        // DetourCrowd's corridor length
+
+template <class T, void (*Free)(T*)>
+struct DetourDeleter {
+    void operator()(T* p) const { Free(p); }
+};
+template <class T, void (*Free)(T*)>
+using DetourPtr = std::unique_ptr<T, DetourDeleter<T, Free>>;
+
+Vector3 V(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+void Put(float* out, Vector3 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+NavAgentParams Sanitized(NavAgentParams p) {
+    auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    p.speed = std::max(0.0f, finite(p.speed, 0.0f));
+    p.acceleration = std::max(0.0f, finite(p.acceleration, 0.0f));
+    p.radius = Mathf::Clamp(finite(p.radius, 0.5f), 0.05f, NavigationSystem::kMaxAgentRadius);
+    p.height = std::max(0.05f, finite(p.height, 2.0f));
+    p.stoppingDistance = std::max(0.0f, finite(p.stoppingDistance, 0.0f));
+    return p;
+}
+
+// Arrival: strictly inside the stopping distance, or on the end itself.
+bool ArrivedAt(const NavAgentParams& p, float remaining) {
+    return remaining < p.stoppingDistance || remaining <= kArriveTolerance;
+}
+
+// Where braking aims to stop, counted back from the end of the path.
+float AimDistance(const NavAgentParams& p) {
+    return std::max(0.0f, p.stoppingDistance - kStopInset);
+}
+
+}  // namespace
+
+struct NavigationSystem::Detour {
+    std::vector<unsigned char> tile;  // owned here; the mesh only points into it
+    DetourPtr<dtNavMesh, dtFreeNavMesh> mesh;
+    DetourPtr<dtNavMeshQuery, dtFreeNavMeshQuery> query;
+    DetourPtr<dtCrowd, dtFreeCrowd> crowd;  // declared last: goes first
+    dtQueryFilter filter;
+    Bounds bounds;
+    mutable std::vector<float> straight = std::vector<float>((kMaxCorridor + 2) * 3);
+    // Polygons by connected piece of the mesh (an island, or ground walled in by obstacles).
+    std::vector<int> islandOf;  // by polygon index in the tile
+    std::vector<std::vector<dtPolyRef>> islands;
+
+    void FindIslands() {
+        const dtNavMesh& m = *mesh;
+        const dtMeshTile* tile = m.getTile(0);
+        if (!tile || !tile->header) return;
+        const int count = tile->header->polyCount;
+        const dtPolyRef base = m.getPolyRefBase(tile);
+        islandOf.assign(count, -1);
+        std::vector<int> stack;
+        for (int seed = 0; seed < count; ++seed) {
+            if (islandOf[seed] >= 0) continue;
+            const int id = static_cast<int>(islands.size());
+            islands.emplace_back();
+            islandOf[seed] = id;
+            stack.push_back(seed);
+            while (!stack.empty()) {
+                int i = stack.back();
+                stack.pop_back();
+                islands[id].push_back(base | static_cast<dtPolyRef>(i));
+                const dtPoly& poly = tile->polys[i];
+                for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+                    int j = static_cast<int>(m.decodePolyIdPoly(tile->links[k].ref));
+                    if (j < count && islandOf[j] < 0) {
+                        islandOf[j] = id;
+                        stack.push_back(j);
+                    }
+                }
+            }
+        }
+    }
+
+    int IslandOf(dtPolyRef ref) const {
+        unsigned int i = mesh->decodePolyIdPoly(ref);
+        return i < islandOf.size() ? islandOf[i] : -1;
+    }
+
+    // The point nearest `p` on one island, by looking at each of its polygons.
+    bool NearestOnIsland(int island, Vector3 p, dtPolyRef& ref, Vector3& out) const {
+        float best = Mathf::Infinity, pt[3];
+        for (dtPolyRef candidate : islands[island]) {
+            if (dtStatusFailed(query->closestPointOnPoly(candidate, &p.x, pt, nullptr))) continue;
+            float d = dtVdistSqr(pt, &p.x);
+            if (d < best) {
+                best = d;
+                ref = candidate;
+                out = V(pt);
+            }
+        }
+        return best < Mathf::Infinity;
+    }
+
+    // The mesh point nearest `p`: locally first, then anywhere on the mesh.
+    bool Nearest(Vector3 p, dtPolyRef& ref, Vector3& out) const {
+        float c[3], pt[3];
+        Put(c, p);
+        ref = 0;
+        if (dtStatusSucceed(query->findNearestPoly(c, kNearExtents, &filter, &ref, pt)) && ref) {
+            out = V(pt);
+            return true;
+        }
+        const Vector3 away{std::fabs(p.x - bounds.center.x), std::fabs(p.y - bounds.center.y),
+                           std::fabs(p.z - bounds.center.z)};
+        const Vector3 outside = Vector3::Max(away - bounds.extents, Vector3::zero());
+        if (!(outside.magnitude() <= kNearestReach)) return false;  // NaN too
+        Vector3 reach = bounds.extents + away + Vector3::one();
+        float ext[3];
+        Put(ext, reach);
+        if (dtStatusSucceed(query->findNearestPoly(c, ext, &filter, &ref, pt)) && ref) {
+            out = V(pt);
+            return true;
+        }
+        return false;
+    }
+};
+
+struct NavigationSystem::Slot {
+    uint32_t generation = 0;
+    bool live = false;
+    int crowd = -1;  // index in the crowd; -1 while off the mesh
+    NavAgentParams params;
+    NavAgentListener* listener = nullptr;
+    Vector3 position;  // last known; where the agent is re-placed after a rebuild
+    NavPathState state = NavPathState::Idle;
+    Vector3 requested;         // destination as asked, re-planned after a rebuild
+    Vector3 target;            // reachable end of the path (the reported destination)
+    bool approaching = false;  // final straight run, steered here rather than by the corridor
+    bool stopped = false;
+    bool warnedOffMesh = false;
+    float arrivedRemaining = 0.0f;
+    float bestDistance = Mathf::Infinity;  // stall watch during the final run
+    float stallTime = 0.0f;
+    float stuckTime = 0.0f;          // wants to move along its path, yet does not
+    float unstickTime = 0.0f;        // steering without avoidance left, after being stuck
+    unsigned char appliedFlags = 0;  // crowd update flags last pushed
+    float appliedSpeed = -1.0f;
+    NavAgentParams applied;  // parameters last pushed to the crowd
+    mutable float remainingCache = 0.0f;
+    mutable uint64_t remainingStamp = ~uint64_t{0};
+};
+
+NavigationSystem::NavigationSystem() = default;
+NavigationSystem::~NavigationSystem() = default;
+
+bool NavigationSystem::hasMesh() const {
+    return dt_ != nullptr;
+}
+
+NavigationSystem::Slot* NavigationSystem::Find(NavAgentHandle agent) {
+    if (!agent || agent.index >= slots_.size()) return nullptr;
+    Slot& s = slots_[agent.index];
+    return s.live && s.generation == agent.generation ? &s : nullptr;
+}
+
+const NavigationSystem::Slot* NavigationSystem::Find(NavAgentHandle agent) const {
+    return const_cast<NavigationSystem*>(this)->Find(agent);
+}
+
+bool NavigationSystem::IsValid(NavAgentHandle agent) const {
+    return Find(agent) != nullptr;
+}
+
+// ---- the mesh -------------------------------------------------------------------------------
+
+bool NavigationSystem::Build(const std::vector<NavBox>& walkable,
+                             const std::vector<NavBox>& obstacles,
+                             const NavBuildSettings& settings) {
+    return Install(NavMeshBuilder::Bake(walkable, obstacles, settings));
+}
+
+bool NavigationSystem::Install(NavMeshBakeResult bake) {
+    for (Slot& s : slots_)
+        if (s.live) Unplace(s);
+    dt_.reset();
+    polygonCount_ = 0;
+    settings_ = bake.settings;
+    if (!bake.ok()) {
+        Log::Error(bake.error);
+        return false;
+    }
+
+    auto d = std::make_unique<Detour>();
+    d->tile = std::move(bake.tileData);
+    d->bounds = bake.bounds;
+    d->mesh.reset(dtAllocNavMesh());
+    d->query.reset(dtAllocNavMeshQuery());
+    d->crowd.reset(dtAllocCrowd());
+    if (!d->mesh || !d->query || !d->crowd ||
+        dtStatusFailed(d->mesh->init(d->tile.data(), static_cast<int>(d->tile.size()), 0)) ||
+        dtStatusFailed(d->query->init(d->mesh.get(), 2048)) ||
+        !d->crowd->init(kMaxAgents, kMaxAgentRadius, d->mesh.get())) {
+        Log::Error("navigation mesh: Detour could not load the baked mesh");
+        return false;
+    }
+    // Avoidance presets from coarse to fine sampling (velocity samples 11, 22, 45, 66).
+    dtObstacleAvoidanceParams avoid = *d->crowd->getObstacleAvoidanceParams(0);
+    const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 0; i < 4; ++i) {
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = presets[i][0];
+        avoid.adaptiveRings = presets[i][1];
+        avoid.adaptiveDepth = presets[i][2];
+        d->crowd->setObstacleAvoidanceParams(i, &avoid);
+    }
+    d->FindIslands();
+    dt_ = std::move(d);
+    polygonCount_ = bake.polygonCount;
+    for (Slot& s : slots_)
+        if (s.live) Place(s, s.position);
+    return true;
+}
+
+void NavigationSystem::Clear() {
+    for (Slot& s : slots_)
+        if (s.live) Unplace(s);
+    dt_.reset();
+    polygonCount_ = 0;
+}
+
+bool NavigationSystem::SamplePosition(Vector3 position, float maxDistance, Vector3& hit) const {
+    if (!dt_ || !(maxDistance >= 0.0f)) return false;
+    float c[3], ext[3] = {maxDistance, maxDistance, maxDistance}, pt[3];
+    Put(c, position);
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(dt_->query->findNearestPoly(c, ext, &dt_->filter, &ref, pt)) || !ref)
+        return false;
+    // The query looks at polygons whose bounds touch the box; keep to the distance asked.
+    if (dtVdist(pt, c) > maxDistance) return false;
+    hit = V(pt);
+    return true;
+}
+
+// ---- agents ---------------------------------------------------------------------------------
+
+NavAgentHandle NavigationSystem::AddAgent(Vector3 position, const NavAgentParams& params,
+                                          NavAgentListener* listener) {
+    if (liveAgents_ >= kMaxAgents) {
+        Log::Error("navigation: all " + std::to_string(kMaxAgents) + " agents are in use");
+        return {};
+    }
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    uint32_t generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
+    s = Slot{};
+    s.generation = generation;
+    s.live = true;
+    s.params = Sanitized(params);
+    s.listener = listener;
+    s.position = position;
+    ++liveAgents_;
+    if (dt_) Place(s, position);
+    return {index, generation};
+}
+
+void NavigationSystem::RemoveAgent(NavAgentHandle agent) {
+    Slot* s = Find(agent);
+    if (!s) return;
+    Unplace(*s);
+    s->live = false;
+    s->listener = nullptr;
+    freeSlots_.push_back(agent.index);
+    --liveAgents_;
+}
+
+bool NavigationSystem::Place(Slot& s, Vector3 position) {
+    dtPolyRef ref;
+    Vector3 onMesh;
+    if (!dt_ || !dt_->Nearest(position, ref, onMesh)) return false;
+    dtCrowdAgentParams p;
+    std::memset(&p, 0, sizeof(p));
+    p.radius = s.params.radius;
+    p.height = s.params.height;
+    s.crowd = dt_->crowd->addAgent(&onMesh.x, &p);
+    if (s.crowd < 0) return false;
+    s.position = onMesh;
+    s.applied = {};
+    s.appliedSpeed = -1.0f;
+    PushParams(s);
+    // A path asked for before the mesh existed (or on the previous mesh) is planned again.
+    if (s.state == NavPathState::Pending || s.state == NavPathState::Following)
+        Request(s, s.requested);
+    return true;
+}
+
+void NavigationSystem::Unplace(Slot& s) {
+    if (s.crowd < 0 || !dt_) {
+        s.crowd = -1;
+        return;
+    }
+    s.position = V(dt_->crowd->getAgent(s.crowd)->npos);
+    dt_->crowd->removeAgent(s.crowd);
+    s.crowd = -1;
+    s.approaching = false;
+}
+
+void NavigationSystem::PushParams(Slot& s) {
+    if (s.crowd < 0) return;
+    // Standing agents skip avoidance: it is wasted on them and keeps their velocity exactly 0.
+    // The final run skips them too: its end may lie on the mesh's edge, which avoidance
+    // treats as a wall to keep clear of, and collisions still keep agents apart.
+    const bool moving = s.state == NavPathState::Pending || s.state == NavPathState::Following;
+    unsigned char flags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (moving && !s.approaching && s.unstickTime <= 0)
+        flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    const float speed = s.stopped ? 0.0f : s.params.speed;
+    if (s.applied == s.params && s.appliedFlags == flags && s.appliedSpeed == speed) return;
+    dtCrowdAgentParams p;
+    std::memset(&p, 0, sizeof(p));
+    // The mesh keeps walls one baked radius away; steering with a larger radius would have
+    // avoidance shy away from every edge, so agents steer with at most the baked one.
+    p.radius = std::max(0.05f, std::min(s.params.radius, settings_.agentRadius));
+    p.height = s.params.height;
+    p.maxAcceleration = s.params.acceleration;
+    p.maxSpeed = speed;
+    p.collisionQueryRange = p.radius * 8.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = flags;
+    p.obstacleAvoidanceType = kAvoidanceQuality;
+    p.queryFilterType = 0;
+    dt_->crowd->updateAgentParameters(s.crowd, &p);
+    s.applied = s.params;
+    s.appliedFlags = flags;
+    s.appliedSpeed = speed;
+}
+
+void NavigationSystem::SetParams(NavAgentHandle agent, const NavAgentParams& params) {
+    if (Slot* s = Find(agent)) {
+        s->params = Sanitized(params);
+        PushParams(*s);
+    }
+}
+
+NavAgentParams NavigationSystem::Params(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    return s ? s->params : NavAgentParams{};
+}
+
+// ---- paths ----------------------------------------------------------------------------------
+
+bool NavigationSystem::Request(Slot& s, Vector3 target) {
+    dtPolyRef ref;
+    Vector3 onMesh;
+    if (s.crowd < 0 || !dt_->Nearest(target, ref, onMesh)) return false;
+    // Out of reach (another island): the nearest point the agent can walk to instead.
+    const dtPolyRef from = dt_->crowd->getAgent(s.crowd)->corridor.getFirstPoly();
+    const int home = from ? dt_->IslandOf(from) : -1;
+    if (home >= 0 && dt_->IslandOf(ref) != home) dt_->NearestOnIsland(home, target, ref, onMesh);
+    if (!dt_->crowd->requestMoveTarget(s.crowd, ref, &onMesh.x)) return false;
+    s.requested = target;
+    s.target = onMesh;
+    s.state = NavPathState::Pending;
+    s.approaching = false;
+    s.bestDistance = Mathf::Infinity;
+    s.stallTime = 0.0f;
+    s.remainingStamp = ~uint64_t{0};
+    PushParams(s);
+    return true;
+}
+
+bool NavigationSystem::SetDestination(NavAgentHandle agent, Vector3 target) {
+    Slot* s = Find(agent);
+    if (!s) return false;
+    if (s->crowd < 0) {
+        if (!s->warnedOffMesh)
+            Log::Error("navigation: SetDestination on an agent that is not on a navigation mesh");
+        s->warnedOffMesh = true;
+        return false;
+    }
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+        return false;
+    // Asked again for the walk under way or just ended (game code may ask every frame): keep
+    // the plan, or a long path would stay pending for ever and an arrival never be seen.
+    const bool same = (target - s->requested).sqrMagnitude() < 1e-6f;
+    if (same && s->state != NavPathState::Idle) return true;
+    return Request(*s, target);
+}
+
+void NavigationSystem::Halt(Slot& s) {
+    s.approaching = false;
+    s.remainingStamp = ~uint64_t{0};
+    if (s.crowd < 0) return;
+    dt_->crowd->resetMoveTarget(s.crowd);
+    dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd);
+    ag->desiredSpeed = 0.0f;
+    PushParams(s);
+}
+
+void NavigationSystem::ResetPath(NavAgentHandle agent) {
+    if (Slot* s = Find(agent)) {
+        s->state = NavPathState::Idle;
+        Halt(*s);
+    }
+}
+
+void NavigationSystem::SetStopped(NavAgentHandle agent, bool stopped) {
+    if (Slot* s = Find(agent)) {
+        s->stopped = stopped;
+        PushParams(*s);
+    }
+}
+
+bool NavigationSystem::IsStopped(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    return s && s->stopped;
+}
+
+bool NavigationSystem::Warp(NavAgentHandle agent, Vector3 position) {
+    Slot* s = Find(agent);
+    if (!s) return false;
+    if (!dt_) {
+        s->position = position;
+        s->state = NavPathState::Idle;
+        return false;
+    }
+    if (s->crowd < 0 && !Place(*s, position)) return false;
+    if (!Move(agent, position)) return false;
+    s->state = NavPathState::Idle;
+    Halt(*s);
+    dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s->crowd);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    return true;
+}
+
+bool NavigationSystem::Move(NavAgentHandle agent, Vector3 position) {
+    Slot* s = Find(agent);
+    if (!s) return false;
+    if (s->crowd < 0) {
+        s->position = position;  // where a later mesh will place it
+        return false;
+    }
+    dtPolyRef ref;
+    Vector3 onMesh;
+    if (!dt_->Nearest(position, ref, onMesh)) return false;
+    dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s->crowd);
+    ag->corridor.reset(ref, &onMesh.x);
+    ag->boundary.reset();
+    dtVcopy(ag->npos, &onMesh.x);
+    s->position = onMesh;
+    s->remainingStamp = ~uint64_t{0};
+    // The walk goes on from the new place; the public state stays as it was.
+    if (s->state == NavPathState::Pending || s->state == NavPathState::Following) {
+        NavPathState was = s->state;
+        if (Request(*s, s->requested)) s->state = was;
+    } else if (s->state == NavPathState::Arrived) {
+        s->state = NavPathState::Idle;  // no longer where it arrived
+    }
+    return true;
+}
+
+// ---- reading agents -------------------------------------------------------------------------
+
+NavPathState NavigationSystem::PathState(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    return s ? s->state : NavPathState::Idle;
+}
+
+bool NavigationSystem::HasPath(NavAgentHandle agent) const {
+    return PathState(agent) == NavPathState::Following;
+}
+
+bool NavigationSystem::IsOnNavMesh(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    return s && s->crowd >= 0;
+}
+
+Vector3 NavigationSystem::Position(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    if (!s) return {};
+    return s->crowd >= 0 ? V(dt_->crowd->getAgent(s->crowd)->npos) : s->position;
+}
+
+Vector3 NavigationSystem::Velocity(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    if (!s || s->crowd < 0) return {};
+    return V(dt_->crowd->getAgent(s->crowd)->vel);
+}
+
+Vector3 NavigationSystem::DesiredVelocity(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    if (!s || s->crowd < 0) return {};
+    return V(dt_->crowd->getAgent(s->crowd)->dvel);
+}
+
+Vector3 NavigationSystem::Destination(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    if (!s) return {};
+    return s->state == NavPathState::Idle ? Position(agent) : s->target;
+}
+
+float NavigationSystem::RemainingDistance(NavAgentHandle agent) const {
+    const Slot* s = Find(agent);
+    return s ? Remaining(*s) : Mathf::Infinity;
+}
+
+float NavigationSystem::Remaining(const Slot& s) const {
+    switch (s.state) {
+        case NavPathState::Idle:
+        case NavPathState::Pending:
+            return Mathf::Infinity;
+        case NavPathState::Arrived:
+            return s.arrivedRemaining;
+        case NavPathState::Following:
+            break;
+    }
+    if (s.crowd < 0) return Mathf::Infinity;
+    // Computed at most once per crowd step (game code asks every frame).
+    if (s.remainingStamp != updates_) {
+        s.remainingCache = CorridorLength(s);
+        s.remainingStamp = updates_;
+    }
+    return s.remainingCache;
+}
+
+// Length of the straightened path from the agent through its corridor to the end. While the
+// crowd re-plans, the corridor may stop short of the end; the straight line from where it stops
+// to the end is added, so the figure never reads as arrived early.
+float NavigationSystem::CorridorLength(const Slot& s) const {
+    const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd);
+    Vector3 pos = V(ag->npos);
+    // The final run has no corridor left; the end is in plain sight.
+    if (s.approaching || ag->corridor.getPathCount() == 0) return Vector3::Distance(pos, s.target);
+    const int maxPoints = static_cast<int>(dt_->straight.size() / 3);
+    int count = 0;
+    dtStatus st = dt_->query->findStraightPath(
+        ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount(),
+        dt_->straight.data(), nullptr, nullptr, &count, maxPoints, 0);
+    if (dtStatusFailed(st) || count == 0) return Vector3::Distance(pos, s.target);
+    float length = 0.0f;
+    Vector3 prev = pos;
+    for (int i = 0; i < count; ++i) {
+        Vector3 p = V(&dt_->straight[i * 3]);
+        length += Vector3::Distance(prev, p);
+        prev = p;
+    }
+    return length + Vector3::Distance(prev, s.target);
+}
+
+// ---- the crowd step -------------------------------------------------------------------------
+
+void NavigationSystem::Update(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    // Listeners may push parameters or moves, never add or remove agents here: walk by index.
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].live && slots_[i].listener) slots_[i].listener->OnNavigationPrepare();
+    if (dt_) {
+        const int steps = Mathf::Clamp(static_cast<int>(std::ceil(dt / kMaxStep)), 1, kMaxSubsteps);
+        for (int i = 0; i < steps; ++i)
+            StepCrowd(dt / static_cast<float>(steps));
+    }
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].live && slots_[i].listener) slots_[i].listener->OnNavigationMoved(dt);
+}
+
+void NavigationSystem::StepCrowd(float dt) {
+    // Steer: stopping, braking and the final run are decided before the crowd moves.
+    for (Slot& s : slots_)
+        if (s.live && s.crowd >= 0) Prepare(s, dt);
+    // Move: paths, avoidance and collisions.
+    dt_->crowd->update(dt, nullptr);
+    ++updates_;
+    // Read back: plans that finished, arrivals.
+    for (Slot& s : slots_)
+        if (s.live && s.crowd >= 0) Advance(s, dt);
+}
+
+void NavigationSystem::Prepare(Slot& s, float dt) {
+    if (s.unstickTime > 0) s.unstickTime -= dt;
+    PushParams(s);
+    if (s.state != NavPathState::Following) return;
+    dtCrowd& crowd = *dt_->crowd;
+    const dtCrowdAgent* ag = crowd.getAgent(s.crowd);
+    const NavAgentParams& p = s.params;
+    const Vector3 pos = V(ag->npos);
+    const float aim = AimDistance(p);
+    const float distance = Vector3::Distance(pos, s.target);
+    const float vmax = s.stopped ? 0.0f : p.speed;
+    const float brakeDistance =
+        p.acceleration > 1e-3f ? p.speed * p.speed / (2.0f * p.acceleration) : Mathf::Infinity;
+    const float zone = aim + std::max(2.0f * p.radius, brakeDistance) + p.speed * dt;
+
+    if (!s.approaching) {
+        // DetourCrowd slows an agent within two radii of the end in proportion to the distance
+        // left, which crawls for the last stretch; once the end is in plain sight and braking
+        // should begin, the agent is steered straight at it instead.
+        const bool endInSight = ag->ncorners == 1 && (ag->cornerFlags[0] & DT_STRAIGHTPATH_END) &&
+                                ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+        if (!endInSight || distance > zone) return;
+        s.approaching = true;
+        s.bestDistance = distance;
+        s.stallTime = 0.0f;
+        PushParams(s);
+    } else if (distance > zone + 1.0f) {
+        // Pushed well away from the end: plan the way back.
+        if (Request(s, s.requested)) s.state = NavPathState::Following;
+        return;
+    }
+
+    // Braking: the fastest speed that still stops at the aim point at this acceleration, and
+    // never more than reaches it within this step.
+    const float left = std::max(0.0f, distance - aim);
+    float speed = vmax;
+    if (p.autoBraking) speed = std::min(speed, std::sqrt(2.0f * p.acceleration * left));
+    speed = std::min(speed, left / dt);
+    Vector3 dir{s.target.x - pos.x, 0.0f, s.target.z - pos.z};
+    Vector3 vel = dir.normalized() * speed;
+    crowd.requestMoveVelocity(s.crowd, &vel.x);
+}
+
+void NavigationSystem::Advance(Slot& s, float dt) {
+    dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd);
+    s.position = V(ag->npos);
+    if (s.state == NavPathState::Pending) {
+        if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            Log::Error("navigation: no path could be planned; the agent stays where it is");
+            s.state = NavPathState::Idle;
+            Halt(s);
+            return;
+        }
+        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+        // Planned. A path that stops short of the asked-for point (out of reach) now ends at
+        // its last reachable point, which becomes the target, so the crowd stops re-planning.
+        const dtPolyRef last = ag->corridor.getLastPoly();
+        if (last && last != ag->targetRef) {
+            ag->targetRef = last;
+            dtVcopy(ag->targetPos, ag->corridor.getTarget());
+        }
+        ag->partial = false;
+        s.target = V(ag->corridor.getTarget());
+        s.state = NavPathState::Following;
+    }
+    if (s.state == NavPathState::Arrived && !s.stopped &&
+        Vector3::Distance(s.position, s.target) > s.params.stoppingDistance + kPushedBack) {
+        // Pushed off its end by another figure: it walks back, as it still means to be there.
+        Request(s, s.target);
+        return;
+    }
+    if (s.state != NavPathState::Following) return;
+
+    const NavAgentParams& p = s.params;
+    const float distance = Vector3::Distance(s.position, s.target);
+    if (s.approaching) {
+        if (ArrivedAt(p, distance)) {
+            Arrive(s, distance);
+            return;
+        }
+        if (distance < s.bestDistance - kArriveTolerance) {
+            s.bestDistance = distance;
+            s.stallTime = 0.0f;
+        } else if ((s.stallTime += dt) >= kStallSeconds &&
+                   distance <= p.stoppingDistance + 2.0f * p.radius + kStopInset && !s.stopped) {
+            // Someone stands on the end: the walk ends where the agent got to, and that point
+            // becomes its destination, so every test of arrival (remaining distance, or the
+            // distance from position to destination) agrees that it has arrived.
+            s.target = s.position;
+            Arrive(s, 0.0f);
+        }
+        return;
+    }
+    // Obstacle avoidance can find no way out for an agent pressed between a standing figure
+    // and the mesh's edge: it then wants to walk but stands still. Such an agent steers
+    // straight along its path for a moment; collisions still keep figures apart.
+    const float wanted = std::sqrt(ag->dvel[0] * ag->dvel[0] + ag->dvel[2] * ag->dvel[2]);
+    const float actual = std::sqrt(ag->nvel[0] * ag->nvel[0] + ag->nvel[2] * ag->nvel[2]);
+    if (wanted > 0.2f && actual < 0.05f * wanted) {
+        if ((s.stuckTime += dt) >= kStuckSeconds) {
+            s.stuckTime = 0.0f;
+            s.unstickTime = kUnstickSeconds;
+        }
+    } else {
+        s.stuckTime = 0.0f;
+    }
+    // The path is at least as long as the straight line, so most agents skip the corridor.
+    if (!ArrivedAt(p, distance)) return;
+    const float remaining = Remaining(s);
+    if (ArrivedAt(p, remaining)) Arrive(s, remaining);
+}
+
+void NavigationSystem::Arrive(Slot& s, float remaining) {
+    dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd);
+    // Within the tolerance of the end it stands on the end itself.
+    if (remaining <= kArriveTolerance) {
+        ag->corridor.movePosition(&s.target.x, dt_->query.get(), &dt_->filter);
+        dtVcopy(ag->npos, ag->corridor.getPos());
+        s.position = V(ag->npos);
+        remaining = Vector3::Distance(s.position, s.target);
+    }
+    s.state = NavPathState::Arrived;
+    // An arrival reads as arrived to either test game code makes ("<" or "<=" the stopping
+    // distance), also when a figure blocking the end made it stop short.
+    const float inside =
+        s.params.stoppingDistance > 0 ? std::nextafter(s.params.stoppingDistance, 0.0f) : 0.0f;
+    s.arrivedRemaining = std::min(remaining, inside);
+    Halt(s);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+namespace {
+// Objects of a freshly loaded scene are not woken yet, so activity is read from the active
+// flags down the hierarchy rather than from activeInHierarchy.
+void CollectSurfaces(GameObject& object, std::vector<NavBox>& walkable,
+                     std::vector<NavBox>& obstacles) {
+    if (!object.activeSelf()) return;
+    for (NavMeshSurface* surface : object.GetComponents<NavMeshSurface>()) {
+        if (!surface->enabled()) continue;
+        if (surface->area < 1 || surface->area > NavBox::kDefaultArea)
+            Log::Error("navigation: NavMeshSurface on \"" + object.name + "\" has area " +
+                       std::to_string(surface->area) + ", outside [1, 63]; using 63");
+        NavBox box = surface->WorldBox();
+        (surface->walkable ? walkable : obstacles).push_back(box);
+    }
+    Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        CollectSurfaces(t.GetChild(i).gameObject(), walkable, obstacles);
+}
+}  // namespace
+
+bool NavigationSystem::BuildFromScene(Scene& scene) {
+    std::vector<NavBox> walkable, obstacles;
+    for (const auto& root : scene.roots())
+        CollectSurfaces(*root, walkable, obstacles);
+    if (walkable.empty()) {
+        Clear();
+        return false;
+    }
+    return Build(walkable, obstacles, settings_);
+}
+
+}  // namespace isle

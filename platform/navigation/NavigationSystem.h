@@ -1,0 +1,161 @@
+#pragma once
+// The navigation mesh and its crowd of agents, one per engine. Recast bakes the mesh from the
+// scene's walkable boxes; DetourCrowd moves the agents over it. Agents are named by small
+// handles; a removed agent's handle reads as invalid and never reaches a later agent.
+//
+// What the engine calls:
+//   BuildFromScene(scene)  when a scene has loaded, before its objects wake (agents that already
+//                          exist, e.g. on objects kept across loads, are re-placed on the new mesh)
+//   Update(deltaTime)      once per frame with the scaled frame time, after the routines and
+//                          before the late per-frame calls
+//
+// An agent's path, as game code written against a mainstream engine's agents reads it:
+//   Idle       no path: not pending, no path, remaining distance +infinity
+//   Pending    a destination was set and the crowd has not planned it yet: remaining +infinity
+//   Following  walking the planned corridor: remaining is the path length to the end
+//   Arrived    stopped at the end (velocity exactly zero): remaining <= stopping distance
+// so "not pending and remaining <= stopping distance" means arrived. A destination off the mesh
+// or out of reach is clamped to the nearest point the agent can reach, and that point becomes
+// the destination.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/Math.h"
+#include "platform/navigation/NavMeshBuilder.h"
+
+namespace isle {
+
+class Scene;
+
+// Names one agent: an index into the agent table and that slot's generation (0 is none).
+struct NavAgentHandle {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    constexpr explicit operator bool() const { return generation != 0; }
+    constexpr bool operator==(const NavAgentHandle&) const = default;
+};
+
+struct NavAgentParams {
+    float speed = 3.5f;             // top speed, units/s [>= 0]
+    float acceleration = 8.0f;      // units/s² [>= 0]; also the braking rate
+    float radius = 0.5f;            // units [0.05, kMaxAgentRadius]; steers with <= the baked one
+    float height = 2.0f;            // units [> 0]
+    float stoppingDistance = 0.0f;  // arrival this far from the end, units [>= 0]
+    bool autoBraking = true;        // slow down to stop at the end rather than halt at speed
+    bool operator==(const NavAgentParams&) const = default;
+};
+
+enum class NavPathState : uint8_t { Idle, Pending, Following, Arrived };
+
+// Whoever drives an agent's object (NavMeshAgent) hears of each crowd update through this.
+class NavAgentListener {
+  public:
+    virtual ~NavAgentListener() = default;
+    // Before the crowd moves: push changed parameters, warp if the object was moved by hand.
+    virtual void OnNavigationPrepare() = 0;
+    // After the crowd moved, once per Update with its whole scaled dt.
+    virtual void OnNavigationMoved(float dt) = 0;
+};
+
+class NavigationSystem {
+  public:
+    static constexpr int kMaxAgents = 1024;
+    static constexpr float kMaxAgentRadius = 1.0f;
+
+    NavigationSystem();
+    ~NavigationSystem();
+    NavigationSystem(const NavigationSystem&) = delete;
+    NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+    // Replaces the mesh. Existing agents are put back on the new mesh at their positions and
+    // re-request their destinations. On failure the old mesh is dropped, the error is logged,
+    // and agents wait off the mesh; returns false.
+    bool Build(const std::vector<NavBox>& walkable, const std::vector<NavBox>& obstacles,
+               const NavBuildSettings& settings = {});
+    // The same with a bake made elsewhere (e.g. on a loading thread: Bake keeps no state).
+    bool Install(NavMeshBakeResult bake);
+    // Bakes from every enabled NavMeshSurface on the scene's active objects. A scene without
+    // one gets no mesh (and no error).
+    bool BuildFromScene(Scene& scene);
+    void Clear();
+    bool hasMesh() const;
+    int polygonCount() const { return polygonCount_; }
+    // Settings of the current mesh; BuildFromScene bakes with these.
+    const NavBuildSettings& settings() const { return settings_; }
+    void SetSettings(const NavBuildSettings& settings) { settings_ = settings; }
+
+    // Moves every agent one crowd step of `dt` scaled seconds; dt <= 0 does nothing.
+    void Update(float dt);
+    uint64_t updateCount() const { return updates_; }
+
+    // Adds an agent at the mesh point nearest `position`. Without a mesh it waits off the mesh
+    // until one is built. Returns none (with a log line) when all kMaxAgents are in use.
+    NavAgentHandle AddAgent(Vector3 position, const NavAgentParams& params = {},
+                            NavAgentListener* listener = nullptr);
+    void RemoveAgent(NavAgentHandle agent);  // none or stale: nothing happens
+    bool IsValid(NavAgentHandle agent) const;
+    int agentCount() const { return liveAgents_; }
+
+    void SetParams(NavAgentHandle agent, const NavAgentParams& params);
+    NavAgentParams Params(NavAgentHandle agent) const;
+
+    // Plans a path to the reachable mesh point nearest `target`; false if the agent is not on a
+    // mesh. The plan completes in a later Update (pending until then).
+    bool SetDestination(NavAgentHandle agent, Vector3 target);
+    // Drops the path; the agent brakes to a halt where it is.
+    void ResetPath(NavAgentHandle agent);
+    // Halts along the path (braking) while set; clearing it walks on.
+    void SetStopped(NavAgentHandle agent, bool stopped);
+    bool IsStopped(NavAgentHandle agent) const;
+    // Moves the agent to the mesh point nearest `position` at once, dropping its path and speed.
+    bool Warp(NavAgentHandle agent, Vector3 position);
+    // Moves the agent at once but keeps walking to its destination (an object moved by hand).
+    bool Move(NavAgentHandle agent, Vector3 position);
+
+    NavPathState PathState(NavAgentHandle agent) const;
+    bool PathPending(NavAgentHandle agent) const {
+        return PathState(agent) == NavPathState::Pending;
+    }
+    bool HasPath(NavAgentHandle agent) const;
+    // Length of the path left to the destination; +infinity while pending or without a path.
+    float RemainingDistance(NavAgentHandle agent) const;
+    // The clamped destination; the agent's position when it has none.
+    Vector3 Destination(NavAgentHandle agent) const;
+    Vector3 Position(NavAgentHandle agent) const;
+    Vector3 Velocity(NavAgentHandle agent) const;
+    Vector3 DesiredVelocity(NavAgentHandle agent) const;
+    bool IsOnNavMesh(NavAgentHandle agent) const;
+
+    // The mesh point nearest `position`, if one lies within `maxDistance` of it.
+    bool SamplePosition(Vector3 position, float maxDistance, Vector3& hit) const;
+
+  private:
+    struct Detour;
+    struct Slot;
+
+    Slot* Find(NavAgentHandle agent);
+    const Slot* Find(NavAgentHandle agent) const;
+    bool Place(Slot& slot, Vector3 position);
+    void Unplace(Slot& slot);
+    void PushParams(Slot& slot);
+    bool Request(Slot& slot, Vector3 target);
+    void Halt(Slot& slot);
+    void Prepare(Slot& slot, float dt);
+    void Advance(Slot& slot, float dt);
+    void Arrive(Slot& slot, float remaining);
+    float Remaining(const Slot& slot) const;
+    float CorridorLength(const Slot& slot) const;
+    void StepCrowd(float dt);
+
+    std::unique_ptr<Detour> dt_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    int liveAgents_ = 0;
+    int polygonCount_ = 0;
+    uint64_t updates_ = 0;
+    NavBuildSettings settings_;
+};
+
+}  // namespace isle

@@ -1,0 +1,162 @@
+#pragma once
+// Timed routines as C++20 coroutines. A routine is started by a component
+// (`StartCoroutine(FillCircleCoro())`), runs at once up to its first wait, and is resumed by
+// the engine's routine scheduler at the point of the frame its wait names. A routine ends when
+// it returns, when its component stops it, or when its component's object is deactivated or
+// destroyed; a stopped routine's frame (and every routine it awaits) is freed at once, or at
+// its next wait if it stopped itself while running.
+//
+// Waits, and the clock each one runs on:
+//   co_await Seconds(s)       scaled game time; frozen while the global time scale is 0
+//   co_await RealSeconds(s)   unscaled real time; runs on while the game is paused
+//   co_await NextFrame()      the routine phase of the next frame (after the per-frame calls)
+//   co_await EndOfFrame()     the end of this frame, after the late per-frame calls
+//   co_await NextPhysicsStep() after the next fixed physics step
+//   co_await Until(pred)      the first routine phase (from the next frame on) where pred() holds
+//   co_await OtherCoro()      runs the other routine to its end, then goes on in the same frame
+
+#include <coroutine>
+#include <cstdint>
+#include <utility>
+
+#include "platform/core/Handle.h"
+
+namespace isle {
+
+class Component;
+class RoutineScheduler;
+
+// Names a started routine; reads as stopped once the routine has ended.
+struct RoutineHandle {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    explicit operator bool() const { return generation != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+class Routine {
+  public:
+    struct promise_type {
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                // A nested routine hands control back to the routine that awaited it.
+                if (auto c = h.promise().continuation) return c;
+                return std::noop_coroutine();
+            }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        std::coroutine_handle<> continuation;  // set while awaited by another routine
+        uint32_t slot = 0;                     // the scheduler slot of the outermost routine
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { reset(); }
+
+    bool valid() const { return static_cast<bool>(h_); }
+    Handle release() { return std::exchange(h_, {}); }
+
+    // Awaiting a routine runs it nested inside the awaiting one.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        h_.promise().continuation = parent;
+        h_.promise().slot = parent.promise().slot;
+        return h_;
+    }
+    void await_resume() const noexcept {}
+
+  private:
+    void reset() {
+        if (h_) h_.destroy();
+        h_ = {};
+    }
+    Handle h_;
+};
+
+// What a suspended routine waits for. Kept in one list in the scheduler, in the order the
+// waits were made, so that resumption order is reproducible.
+enum class WaitKind : uint8_t { NextFrame, EndOfFrame, PhysicsStep, ScaledTime, RealTime, Until };
+
+namespace detail {
+// Registers the suspended leaf of the routine in `slot` with the current engine's scheduler.
+void SuspendOn(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, double until,
+               bool (*pred)(void*), void* predContext);
+double ScaledNow();
+double RealNow();
+void CheckDuration(float seconds);
+}  // namespace detail
+
+struct WaitAwaiter {
+    WaitKind kind;
+    double until = 0;  // the clock value to reach, for the time waits
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        detail::SuspendOn(h.promise().slot, h, kind, until, nullptr, nullptr);
+    }
+    void await_resume() const noexcept {}
+};
+
+// Scaled game time; frozen while the time scale is 0. A negative or NaN duration is a bug.
+inline WaitAwaiter Seconds(float s) {
+    detail::CheckDuration(s);
+    return {WaitKind::ScaledTime, detail::ScaledNow() + s};
+}
+// Unscaled real time; ignores the time scale.
+inline WaitAwaiter RealSeconds(float s) {
+    detail::CheckDuration(s);
+    return {WaitKind::RealTime, detail::RealNow() + s};
+}
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame};
+}
+inline WaitAwaiter NextPhysicsStep() {
+    return {WaitKind::PhysicsStep};
+}
+
+template <class Pred>
+struct UntilAwaiter {
+    Pred pred;
+    bool await_ready() { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        detail::SuspendOn(
+            h.promise().slot, h, WaitKind::Until, 0,
+            [](void* self) -> bool {
+                return static_cast<bool>(static_cast<UntilAwaiter*>(self)->pred());
+            },
+            this);
+    }
+    void await_resume() const noexcept {}
+};
+// Checked once a frame in the routine phase, from the next frame on.
+template <class Pred>
+UntilAwaiter<Pred> Until(Pred pred) {
+    return {std::move(pred)};
+}
+
+}  // namespace isle

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace isle {
+
+// What the buttons of the fixture scene call.
+class UiProbe : public Component {
+  public:
+    int taps = 0, downs = 0, ups = 0, enters = 0, exits = 0, added = 0, others = 0;
+    void Tapped() { ++taps; }
+    void Other() { ++others; }
+    void Down() { ++downs; }
+    void Up() { ++ups; }
+    void Enter() { ++enters; }
+    void Exit() { ++exits; }
+    void Add(int n) { added += n; }
+    void Reset() { taps = downs = ups = enters = exits = added = others = 0; }
+};
+
+// Takes pointer events on its own object, like an event trigger.
+class UiListener : public Component, public PointerHandler {
+  public:
+    std::vector<std::string> events;
+    void OnPointerDown(const PointerEvent&) override { events.push_back("down"); }
+    void OnPointerUp(const PointerEvent&) override { events.push_back("up"); }
+    void OnPointerClick(const PointerEvent&) override { events.push_back("click"); }
+    void OnPointerEnter(const PointerEvent&) override { events.push_back("enter"); }
+    void OnPointerExit(const PointerEvent&) override { events.push_back("exit"); }
+};
+
+ISLE_COMPONENT(UiProbe) {
+    c.Method("Tapped", &UiProbe::Tapped);
+    c.Method("Other", &UiProbe::Other);
+    c.Method("Down", &UiProbe::Down);
+    c.Method("Up", &UiProbe::Up);
+    c.Method("Enter", &UiProbe::Enter);
+    c.Method("Exit", &UiProbe::Exit);
+    c.Method("Add", &UiProbe::Add);
+}
+ISLE_COMPONENT(UiListener) {}
+
+namespace {
+
+// Screen 1080 x 1920 at scale 1: a 400 x 200 button at the centre, its label a child.
+constexpr const char* kScene = R"({
+  "name": "UiFixture",
+  "objects": [
+    {"name": "Probe", "components": [{"$type": "UiProbe"}]},
+    {"name": "Canvas", "components": [{"$type": "Canvas"}], "children": [
+      {"name": "Panel", "components": [
+        {"$type": "RectTransform", "sizeDelta": [1080, 1920]},
+        {"$type": "Image", "raycastTarget": false}], "children": [
+        {"name": "Buy", "components": [
+          {"$type": "RectTransform", "sizeDelta": [400, 200]},
+          {"$type": "Image", "sprite": "button"},
+          {"$type": "Button",
+           "onClick": [{"target": "Probe", "component": "UiProbe", "method": "Tapped"},
+                       {"target": "Probe", "method": "Add", "arg": 3}],
+           "onPointerDown": [{"target": "Probe", "method": "Down"}],
+           "onPointerUp": [{"target": "Probe", "method": "Up"}],
+           "onPointerEnter": [{"target": "Probe", "method": "Enter"}],
+           "onPointerExit": [{"target": "Probe", "method": "Exit"}]}],
+         "children": [
+          {"name": "Label", "components": [
+            {"$type": "RectTransform", "sizeDelta": [300, 80]},
+            {"$type": "Text", "text": "Buy"}]}]},
+        {"name": "Other", "components": [
+          {"$type": "RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 200]},
+          {"$type": "Image"},
+          {"$type": "Button", "onClick": [{"target": "Probe", "method": "Other"}]}]}]}]}
+  ]})";
+
+class UiSystemTest : public ::testing::Test {
+  protected:
+    UiSystemTest() { engine.input().screenSize = {1080, 1920}; }
+    void Load() {
+        std::string error;
+        ASSERT_TRUE(engine.scenes().LoadSceneFromText(kScene, "ui.json", &error)) << error;
+        engine.Step(kFrame);
+        probe = engine.Find("Probe")->GetComponent<UiProbe>();
+        button = engine.scenes().active().FindPath("Canvas/Panel/Buy")->GetComponent<Button>();
+    }
+    void Down(Vector2 p) {
+        engine.input().PointerDown(p);
+        engine.Step(kFrame);
+    }
+    void Up(Vector2 p) {
+        engine.input().PointerUp(p);
+        engine.Step(kFrame);
+    }
+    void Move(Vector2 p) {
+        engine.input().SetPointerPosition(p);
+        engine.Step(kFrame);
+    }
+    Image& Box(const char* name, Transform& parent, Vector2 position, Vector2 size) {
+        GameObject& o = engine.CreateObject(name, &parent);
+        auto& image = o.AddComponent<Image>();
+        auto* rt = o.GetComponent<RectTransform>();
+        rt->anchoredPosition = position;
+        rt->sizeDelta = size;
+        return image;
+    }
+    static constexpr float kFrame = 1.0f / 60;
+    static constexpr Vector2 kOnButton{540 + 150, 960}, kOnLabel{540, 960}, kOff{100, 100},
+        kOnOther{540, 960 - 400};
+    Engine engine;
+    UiProbe* probe = nullptr;
+    Button* button = nullptr;
+};
+
+TEST_F(UiSystemTest, ClickNeedsPressAndReleaseOverTheSameInteractableButton) {
+    Load();
+    struct Case {
+        const char* what;
+        Vector2 down, up;
+        bool interactable;
+        int taps, downs, ups;
+    };
+    const Case cases[] = {
+        {"press and release on it", kOnButton, kOnButton, true, 1, 1, 1},
+        {"on its label, which has no handler", kOnLabel, kOnLabel, true, 1, 1, 1},
+        {"released elsewhere", kOnButton, kOff, true, 0, 1, 1},
+        {"released on another button", kOnButton, kOnOther, true, 0, 1, 1},
+        {"pressed elsewhere", kOff, kOnButton, true, 0, 0, 0},
+        {"not interactable", kOnButton, kOnButton, false, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe->Reset();
+        button->interactable = c.interactable;
+        Down(c.down);
+        EXPECT_EQ(button->isPressed(), c.downs == 1);
+        Up(c.up);
+        EXPECT_EQ(probe->taps, c.taps);
+        EXPECT_EQ(probe->added, 3 * c.taps) << "the binding's argument reaches the operation";
+        EXPECT_EQ(probe->downs, c.downs);
+        EXPECT_EQ(probe->ups, c.ups);
+        EXPECT_EQ(probe->others, 0) << "the other button took no press";
+        EXPECT_FALSE(button->isPressed());
+    }
+    probe->Reset();
+    button->interactable = true;
+    engine.input().PointerDown(kOnButton);
+    engine.input().PointerUp(kOnButton);
+    engine.Step(kFrame);
+    EXPECT_EQ(probe->taps, 1) << "a tap within one frame";
+}
+
+TEST_F(UiSystemTest, EnterAndExitFollowThePointer) {
+    Load();
+    Move(kOff);
+    probe->Reset();
+    Move(kOnButton);
+    Move(kOnLabel);  // still inside the button's object tree
+    EXPECT_EQ(probe->enters, 1);
+    EXPECT_EQ(probe->exits, 0);
+    Move(kOff);
+    EXPECT_EQ(probe->exits, 1);
+}
+
+TEST_F(UiSystemTest, HitTestFindsTheTopmostTargetAndIsPointerOverUI) {
+    GameObject& back = engine.CreateObject("Back");
+    auto& backCanvas = back.AddComponent<Canvas>();
+    backCanvas.sortingOrder = 0;
+    GameObject& front = engine.CreateObject("Front");
+    front.AddComponent<Canvas>().sortingOrder = 5;
+    // Made before the back canvas's children, yet drawn over them by sortingOrder.
+    Image& popup = Box("Popup", front.transform(), {300, 0}, {200, 200});
+    Image& first = Box("First", back.transform(), {0, 0}, {400, 400});
+    Image& second = Box("Second", back.transform(), {100, 0}, {400, 400});
+    Image& child = Box("Child", first.transform(), {-150, 0}, {50, 50});
+    Image& ghost = Box("Ghost", back.transform(), {0, 0}, {100, 100});
+    ghost.raycastTarget = false;
+    UiSystem& ui = engine.ui();
+
+    EXPECT_EQ(ui.HitTest({540 - 150, 960}), &child.gameObject()) << "a child over its parent";
+    EXPECT_EQ(ui.HitTest({540, 960}), &second.gameObject()) << "the later sibling on top";
+    EXPECT_EQ(ui.HitTest({540 + 250, 960}), &popup.gameObject()) << "the higher canvas on top";
+    EXPECT_EQ(ui.HitTest({540 - 190, 960 + 190}), &first.gameObject());
+    second.gameObject().SetActive(false);
+    EXPECT_EQ(ui.HitTest({540, 960}), &first.gameObject()) << "inactive objects take no hits";
+    popup.SetEnabled(false);
+    EXPECT_EQ(ui.HitTest({540 + 250, 960}), nullptr);
+
+    engine.input().SetPointerPosition({540, 960});
+    EXPECT_TRUE(ui.IsPointerOverUI());
+    engine.input().SetPointerPosition({50, 50});
+    EXPECT_FALSE(ui.IsPointerOverUI());
+    engine.input().SetPointerPosition({540, 960});
+    backCanvas.SetEnabled(false);
+    EXPECT_FALSE(ui.IsPointerOverUI()) << "a disabled canvas shows nothing";
+}
+
+TEST_F(UiSystemTest, PointerEventsWalkUpToTheFirstHandler) {
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& card = engine.CreateObject("Card", &canvas.transform());
+    auto& listener = card.AddComponent<UiListener>();
+    card.AddComponent<RectTransform>().sizeDelta = {300, 300};
+    Box("Picture", card.transform(), {0, 0}, {200, 200});
+
+    Move({540, 960});
+    Down({540, 960});
+    Up({540, 960});
+    Move(kOff);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
+}
+
+TEST_F(UiSystemTest, WorldSpaceCanvasIsHitThroughTheCamera) {
+    GameObject& camObject = engine.CreateObject("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.transform().SetPosition({0, 0, -10});
+    auto& cam = camObject.AddComponent<Camera>();
+    cam.orthographic = false;
+    GameObject& board = engine.CreateObject("Board");
+    auto& canvas = board.AddComponent<Canvas>();
+    canvas.renderMode = Canvas::RenderMode::WorldSpace;
+    // Switched from screen space, it keeps the placement it had there, so place it.
+    board.transform().SetPosition(Vector3::zero());
+    board.transform().localScale = Vector3::one();
+    board.transform().SetRotation(Quaternion::Euler(0, 30, 0));
+    board.GetComponent<RectTransform>()->sizeDelta = {4, 4};
+    Image& sign = Box("Sign", board.transform(), {0, 0}, {2, 2});
+
+    auto screenOf = [&](Vector3 w) {
+        Vector3 s = cam.WorldToScreenPoint(w);
+        return Vector2{s.x, s.y};
+    };
+    Vector3 right = board.transform().right();
+    EXPECT_EQ(engine.ui().HitTest(screenOf(right * 0.9f)), &sign.gameObject());
+    EXPECT_EQ(engine.ui().HitTest(screenOf(right * 1.1f)), nullptr);
+}
+
+TEST_F(UiSystemTest, BrokenBindingsRefuseTheScene) {
+    struct Case {
+        const char* binding;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"target": "Probe", "method": "Nope"})", "no component with an operation \"Nope\""},
+        {R"({"target": "Probe", "component": "Camera", "method": "Tapped"})",
+         "has no component Camera"},
+        {R"({"target": "Probe", "component": "Zzz", "method": "Tapped"})",
+         "unknown component class \"Zzz\""},
+        {R"({"target": "Probe", "method": "Add", "arg": "three"})", "expected a whole number"},
+        {R"({"target": "Probe", "method": "Add", "arg": 1e12})",
+         "expected an integer from -2147483648 to 2147483647"},
+        {R"({"target": "Probe", "method": "Tapped", "arg": 1})", "takes no argument"},
+        {R"({"target": "Nobody", "method": "Tapped"})", "names no object"},
+        {R"({"target": "Probe", "method": "Tapped", "when": 1})",
+         "unknown binding member \"when\""},
+    };
+    for (const Case& c : cases) {
+        std::string text =
+            std::string(R"({"objects": [{"name": "Probe", "components": [{"$type": "UiProbe"}]},
+            {"name": "B", "components": [{"$type": "Button", "onClick": [)") +
+            c.binding + "]}]}]}";
+        std::string error;
+        EXPECT_FALSE(engine.scenes().LoadSceneFromText(text, "buttons.json", &error)) << c.binding;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+        EXPECT_NE(error.find("field \"onClick"), std::string::npos) << "got: " << error;
+    }
+}
+
+}  // namespace
+}  // namespace isle
