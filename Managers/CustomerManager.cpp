@@ -69,8 +69,18 @@ void CustomerManager::StartGenCustomers(CustomerPoint* _customerPoint) {
         const float v = DrawOrderValue();
         amount = v > 0.9f ? 3 : v > 0.8f ? 2 : 1;
     }
-    const int templateIndex = Random::Range(0, static_cast<int>(avaliableCustomers.size()));
-    const CustomerControl* original = avaliableCustomers[static_cast<size_t>(templateIndex)].get();
+    // Boats (templates with a spray) only sail to pier points and figures on foot only walk to
+    // the others: the draw is over the templates that suit the point, or over the whole pool
+    // when none does, so a pool of one kind draws exactly as before.
+    fitting_.clear();
+    for (const auto& t : avaliableCustomers)
+        if (t && static_cast<bool>(t->spindrift) == _customerPoint->withPier)
+            fitting_.push_back(t.get());
+    if (fitting_.empty())
+        for (const auto& t : avaliableCustomers)
+            fitting_.push_back(t.get());
+    const int templateIndex = Random::Range(0, static_cast<int>(fitting_.size()));
+    const CustomerControl* original = fitting_[static_cast<size_t>(templateIndex)];
     if (!original) return;  // a list entry left empty in the scene
     GameObject& copy = Instantiate(original->gameObject(), &transform());
     auto* customer = copy.GetComponent<CustomerControl>();

@@ -71,6 +71,7 @@ class CustomerManager : public Component {
   private:
     bool PossibleToGet(const Task& task);
     float DrawOrderValue();
+    std::vector<CustomerControl*> fitting_;  // the templates that suit the point being filled
     void FirstFrame();
 
     bool firstFrameDone_ = false;

@@ -476,8 +476,45 @@ def sound_manager():
     return root
 
 
+class IslandScene:
+    """An island being built: its root objects and the parts other generator modules hang
+    content on (see DECORATORS)."""
+
+    def __init__(self, table):
+        self.table = table
+        self.roots = []
+        self.world = None          # "Island": scenery, piers
+        self.camera = None         # "Main Camera"
+        self.canvas = None         # the level's canvas
+        self.ui = {}               # named parts of the canvas (see canvas())
+        self.game_manager = None   # GameManager, MoneyManager, TouchManager
+        self.board = None          # CustomerManager
+        self.stations = []         # station nodes, in table order
+        self.points = []           # customer point nodes, in table order
+        self.workers = []          # worker nodes, in table order
+        self.worker_boxes = []     # worker box nodes, in table order
+
+    def add(self, *nodes):
+        """Adds root objects after the island's own."""
+        self.roots.extend(n for n in nodes if n is not None)
+
+
+# Content that other generator modules add to every island: each entry is called as
+# decorate(table, scene) once the island's own objects are built, in list order.
+DECORATORS = []
+
+
 def build(island):
     """Every root object of an island scene, in creation order."""
+    scene = build_scene(island)
+    for decorate in DECORATORS:
+        decorate(island, scene)
+    return scene.roots
+
+
+def build_scene(island):
+    """The island's own objects, before any decorator ran."""
+    scene = IslandScene(island)
     data = Node("DataManager", comps=[C("DataManager")])
     sound = sound_manager()
     cam = camera(island)
@@ -521,9 +558,10 @@ def build(island):
     workers = [worker(f"Worker{i + 1}", pos, board, active) for i, (pos, active)
                in enumerate(island["workers"])]
     workers_root.add(*workers)
-    for i, (pos, worker_index) in enumerate(island["worker_boxes"]):
-        workers_root.add(worker_box(f"WorkerBox{i + 1}", pos,
-                                    f"{island['key']}_workerbox{i + 1}", workers[worker_index]))
+    boxes = [worker_box(f"WorkerBox{i + 1}", pos, f"{island['key']}_workerbox{i + 1}",
+                        workers[worker_index])
+             for i, (pos, worker_index) in enumerate(island["worker_boxes"])]
+    workers_root.add(*boxes)
 
     total_levels = sum(len(st["costs"]) - 1 for st in island["stations"])
     progress = ui_parts["progress"]
@@ -554,5 +592,10 @@ def build(island):
         goodEmojis=[n for n, _ in shared.GOOD_EMOJIS],
         badEmojis=[n for n, _ in shared.BAD_EMOJIS])]
 
-    return [data, sound, cam, game_manager, board, world, stations_root, points_root,
-            workers_root]
+    scene.roots = [data, sound, cam, game_manager, board, world, stations_root, points_root,
+                   workers_root]
+    scene.world, scene.camera, scene.canvas, scene.ui = world, cam, ui_parts["canvas"], ui_parts
+    scene.game_manager, scene.board = game_manager, board
+    scene.stations, scene.points, scene.workers = stations, points, workers
+    scene.worker_boxes = boxes
+    return scene

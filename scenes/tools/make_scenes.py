@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the game's scene files: scenes/build.json, Startup, Scene_Comic, the two islands and
-the shared templates they include. Edit the tables here and run it again:
+"""Writes the game's scene files: Startup, Scene_Comic, every island of ISLANDS and the shared
+templates they include. Edit the tables here and run it again:
 
     python3 scenes/tools/make_scenes.py && build/release/isle --check scenes
 
-Prices, level costs and stars of every station are in the tables at the top of each island."""
+Prices, level costs and stars of every station are in the tables at the top of each island.
+scenes/build.json (the order in which islands follow each other) is the designer's: it is
+written only when missing, and checked against the tables otherwise."""
 
+import json
 import os
 import sys
 
@@ -83,7 +86,7 @@ def cove_scenery(isl):
 
 
 COVE = {
-    "name": "GameScene", "key": "gs", "title": "Coconut Cove",
+    "name": "GameScene", "title": "Coconut Cove",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
     "sea_color": SEA, "water_top": -1,
     "scenery": cove_scenery,
@@ -111,7 +114,8 @@ COVE = {
         dict(name="PierRight", kind="pier", pier="PierRight", pos=(3.2, 0, 12.4), open=False),
         dict(name="Beach3", kind="beach", pos=(0, 0, -6.2), open=False),
     ],
-    "pool": [name for name, _ in shared.WALKERS],
+    # Walkers serve the beach points and boats the piers (the board draws by the point's kind).
+    "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
     # One worker to begin with; the boxes (shown by the one-more-worker upgrade) bring the
     # others.
     "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), True), ((0, 0, 4.4), False)],
@@ -138,7 +142,7 @@ def harbour_scenery(isl):
 
 
 HARBOUR = {
-    "name": "MarketScene", "key": "ms", "title": "Market Harbour",
+    "name": "MarketScene", "title": "Market Harbour",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 3.5),
     "sea_color": SEA, "water_top": -1,
     "scenery": harbour_scenery,
@@ -169,7 +173,7 @@ HARBOUR = {
         dict(name="SideRight", kind="beach", pos=(5.9, 0, 9.2), open=False,
              customer_offset=(0.9, 0, 0), worker_offset=(-0.8, 0, 0)),
     ],
-    "pool": [name for name, _ in shared.BOATS],
+    "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
     "workers": [((-1.6, 0, 3.9), True), ((1.6, 0, 3.9), False), ((0, 0, 9.2), False)],
     "worker_boxes": [((-5.6, 0, 4.2), 1), ((5.6, 0, 4.2), 2)],
 }
@@ -211,10 +215,65 @@ def comic():
     return [cam, canvas, director]
 
 
+# ---- the islands ---------------------------------------------------------------------------
+
+# Every island the tool writes. A new island's table goes here too (see the README).
+ISLANDS = [COVE, HARBOUR]
+
+# Preference keys of the first islands, kept as they were when players' saves were made. Any
+# other island's keys start with its scene name in lower case, so a copied table never shares
+# the keys of the island it was copied from.
+SAVED_KEYS = {"GameScene": "gs", "MarketScene": "ms"}
+
+
+def island_key(isl):
+    return SAVED_KEYS.get(isl["name"], isl["name"].lower())
+
+
+def prepare(islands):
+    """Gives each table its key; refuses two islands with one name or one key."""
+    names, keys = {}, {}
+    for isl in islands:
+        if "key" in isl:
+            sys.exit(f"make_scenes: island \"{isl['name']}\" sets \"key\"; keys come from the "
+                     "scene name, remove it")
+        key = island_key(isl)
+        for seen, what, value in ((names, "scene name", isl["name"]), (keys, "key", key)):
+            if value in seen:
+                sys.exit(f"make_scenes: islands \"{seen[value]}\" and \"{isl['name']}\" share "
+                         f"the {what} \"{value}\"")
+            seen[value] = isl["name"]
+    return [dict(isl, key=island_key(isl)) for isl in islands]
+
+
+def check_build_list(islands):
+    """Writes scenes/build.json when missing; otherwise leaves it as the designer set it and
+    says what it lacks."""
+    path = os.path.join(SCENES, "build.json")
+    names = [isl["name"] for isl in islands]
+    if not os.path.exists(path):
+        with open(path, "w") as f:
+            f.write(json.dumps(["Startup"] + names + ["Scene_Comic"]) + "\n")
+        return
+    with open(path) as f:
+        build = json.load(f)
+    if not build or build[0] != "Startup" or build[-1] != "Scene_Comic":
+        print(f"make_scenes: warning: {path} should start with \"Startup\" and end with "
+              "\"Scene_Comic\" (after the last island the game starts over at the first)",
+              file=sys.stderr)
+    for name in names:
+        if name not in build:
+            print(f"make_scenes: note: {name} is written but not in {path}; add it before "
+                  "\"Scene_Comic\" to play it in the chain of islands", file=sys.stderr)
+    for name in build:
+        if not os.path.exists(os.path.join(SCENES, name + ".json")):
+            print(f"make_scenes: warning: {path} lists \"{name}\", which has no scene file",
+                  file=sys.stderr)
+
+
 def main():
+    islands = prepare(ISLANDS)
     os.makedirs(os.path.join(SCENES, "templates"), exist_ok=True)
-    with open(os.path.join(SCENES, "build.json"), "w") as f:
-        f.write('["Startup", "GameScene", "MarketScene", "Scene_Comic"]\n')
     t = os.path.join(SCENES, "templates")
     write_scene(os.path.join(t, "customers.json"), templates=shared.customer_templates())
     write_scene(os.path.join(t, "items.json"), templates=shared.item_templates())
@@ -222,9 +281,10 @@ def main():
     write_scene(os.path.join(t, "effects.json"), templates=shared.effect_templates())
     write_scene(os.path.join(SCENES, "Startup.json"), "Startup", startup())
     write_scene(os.path.join(SCENES, "Scene_Comic.json"), "Scene_Comic", comic())
-    for isl in (COVE, HARBOUR):
+    for isl in islands:
         write_scene(os.path.join(SCENES, isl["name"] + ".json"), isl["name"], island.build(isl),
                     include=INCLUDES)
+    check_build_list(islands)
 
 
 if __name__ == "__main__":

@@ -125,18 +125,22 @@ struct Island {
     bool fixedDirection = false;
     bool singleOrder = false;
     bool pierAtP0 = false;
+    bool mixedPool = false;  // a figure on foot ("Walker") beside the boat ("Customer")
     int workers = 0;
 };
 
 std::string IslandJson(const Island& island) {
-    std::string objects = R"(
+    std::string objects =
+        R"(
     {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [36, 1, 32]}]},
     {"name": "Wallet", "components": [{"$type": "MoneyManager"}]},
     {"name": "Board", "components": [{"$type": "CustomerManager", "moneyManager": "Wallet",
-      "avaliableCustomers": ["Customer"], "customerPoints": ["P0", "P1", "P2"],
+      "avaliableCustomers": )" +
+        std::string(island.mixedPool ? R"(["Walker", "Customer"])" : R"(["Customer"])") +
+        R"(, "customerPoints": ["P0", "P1", "P2"],
       "productionPoints": ["Coconuts", "Fish"], "customerMovingSpeed": 8, "appearDistance": 4,
       "isSingleOrder": )" +
-                          std::string(island.singleOrder ? "true" : "false") + R"(,
+        std::string(island.singleOrder ? "true" : "false") + R"(,
       "goodEmojis": ["Happy"], "badEmojis": ["Sad"]}]},
 )";
     objects +=
@@ -159,6 +163,12 @@ std::string IslandJson(const Island& island) {
         "spindrift": "Customer/Spray"}],
      "children": [{"name": "Stack", "position": [0, 1, 0]}, {"name": "Emoji", "position": [0, 2, 0]},
                   {"name": "Spray"}]},
+    {"name": "Walker", "components": [
+       {"$type": "NavMeshAgent", "$enabled": false, "stoppingDistance": 0.1, "radius": 0.3},
+       {"$type": "Animator"},
+       {"$type": "CustomerControl", "agent": "Walker", "animator": "Walker",
+        "stackingPoint": "Walker/Stack", "emojiTransform": "Walker/Emoji"}],
+     "children": [{"name": "Stack", "position": [0, 1, 0]}, {"name": "Emoji", "position": [0, 2, 0]}]},
     {"name": "Item"}, {"name": "Happy"}, {"name": "Sad"},
     {"name": "MoneyText", "components": [{"$type": "TextMesh"}, {"$type": "MoneyEarnedEffect", "amountText": "MoneyText"}]}
   ]})";
@@ -395,6 +405,26 @@ TEST_F(TaskBoardTest, RemoveCompletedTaskKeepsTheOrderOfTheRest) {
     board->RemoveCompletedTask(second);
     board->RemoveCompletedTask(nullptr);
     EXPECT_EQ(board->tasks.size(), 2u) << "a task not on the board changes nothing";
+}
+
+TEST_F(ServiceTest, BoatsGoOnlyToPierPointsAndWalkersOnlyToTheOthers) {
+    Load({.pierAtP0 = true, .mixedPool = true});
+    engine.RunFrames(1);
+    for (int i = 0; i < 20; ++i) {
+        for (CustomerPoint* p : {points[0], points[1]}) {
+            board->StartGenCustomers(p);
+            ASSERT_TRUE(p->currentCustomer);
+            EXPECT_EQ(static_cast<bool>(p->currentCustomer->spindrift), p->withPier)
+                << p->gameObject().name << " drew " << p->currentCustomer->gameObject().name;
+        }
+    }
+}
+
+TEST_F(ServiceTest, APoolOfOneKindServesEveryPoint) {
+    Load({.pierAtP0 = false});  // only a boat in the pool, no pier anywhere
+    engine.RunFrames(1);
+    board->StartGenCustomers(points[1]);
+    ASSERT_TRUE(points[1]->currentCustomer);
 }
 
 TEST_F(ServiceTest, AddOneCustomerUnlocksOneLockedPointPerCall) {
