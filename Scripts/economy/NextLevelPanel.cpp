@@ -81,10 +81,7 @@ void PlayButtonFeedback() {
 }  // namespace
 
 int NextLevelPanel::NextIslandIndex(int buildIndex, int sceneCount) {
-    if (buildIndex + 3 > sceneCount) return 1;
-    // A scene outside the build list goes on to the first island, never to the start-up
-    // scene (which would load the saved index, itself, for ever).
-    return std::max(buildIndex + 1, 1);
+    return buildIndex + 3 > sceneCount ? 1 : buildIndex + 1;
 }
 
 void NextLevelPanel::Awake() {
@@ -245,9 +242,10 @@ void NextLevelPanel::LoadNextScene() {
     const int i = scenes.active().buildIndex;
     const int n = scenes.sceneCountInBuildSettings();
     const int next = NextIslandIndex(i, n);
+    const bool wraps = i + 3 > n;  // this was the last island
     // The island reached is written before the balance is forfeited, and both reach the disk
     // in the one flush below: a crash never leaves the coins gone and the island not bought.
-    if (i + 3 > n) {
+    if (wraps) {
         // After the last island the game starts over with a clean store.
         prefs.DeleteAll();
         prefs.SetInt(kMainUpgradeTutorialKey, 1);
