@@ -251,4 +251,69 @@ bool DataManager::IsPointerOverUIObject() {
     return Engine::current().ui().IsPointerOverUI();
 }
 
+// ---- reward timers -------------------------------------------------------------------------
+
+namespace {
+constexpr std::string_view kRewardDateKey = "DateInitialized";
+constexpr std::string_view kFreeSpinKey = "freespinDateKey";
+constexpr std::string_view kCollectedDayKey = "collectedDay";
+constexpr int32_t kMostDailyRewards = 5;
+constexpr TimeSpan kRewardPeriod{24, 0, 0};
+}  // namespace
+
+std::optional<DateTime> DataManager::StoredDate(std::string_view key) {
+    if (!prefs().HasKey(key)) return std::nullopt;
+    const std::string text = prefs().GetString(key, "");
+    if (text.empty()) return std::nullopt;
+    std::string why;
+    if (auto date = DateTime::Parse(text, &why)) return date;
+    Log::Error("DataManager: stored \"" + std::string(key) + "\" is not a date (\"" + text +
+               "\": " + why + "); it counts as none");
+    return std::nullopt;
+}
+
+DateTime DataManager::StoredDateOrNow(std::string_view key, bool flush) {
+    if (auto date = StoredDate(key)) return *date;
+    const DateTime now = DateTime::Now();
+    prefs().SetString(key, now.ToString());
+    if (flush) prefs().Save();
+    return now;
+}
+
+int32_t DataManager::GetCurrentRewardDay() {
+    return prefs().GetInt(kCollectedDayKey, 0);
+}
+
+int32_t DataManager::GetDaysPassed() {
+    today = DateTime::Now();
+    startDate = StoredDateOrNow(kRewardDateKey, false);
+    return (today - startDate).Days();
+}
+
+TimeSpan DataManager::GetRemainRewardTime() {
+    startDate = StoredDateOrNow(kRewardDateKey, true);
+    return kRewardPeriod - (DateTime::Now() - startDate);
+}
+
+TimeSpan DataManager::GetRemainFreeSpin() {
+    startDate = StoredDateOrNow(kFreeSpinKey, true);
+    return kRewardPeriod - (DateTime::Now() - startDate);
+}
+
+bool DataManager::ShouldHaveDailyReward() {
+    const int32_t collected = GetCurrentRewardDay();
+    if (collected >= kMostDailyRewards) return false;
+    if (collected == 0) return true;
+    if (!StoredDate(kRewardDateKey)) return true;
+    return GetDaysPassed() > 0;
+}
+
+void DataManager::CollectReward() {
+    startDate = DateTime::Now();
+    PreferenceStore& p = prefs();
+    p.SetString(kRewardDateKey, startDate.ToString());
+    p.SetInt(kCollectedDayKey, p.GetInt(kCollectedDayKey, 0) + 1);
+    p.Save();
+}
+
 }  // namespace isle

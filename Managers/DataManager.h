@@ -57,6 +57,22 @@ class DataManager : public Component {
     // The text of a stored coin balance as a signed 64-bit integer (optional sign, blanks
     // around it allowed); nothing when it does not parse.
     static std::optional<int64_t> ParseLong(std::string_view text);
+
+    // Reward timers: a five-step daily reward and a once-a-day free spin, on the device's local
+    // date and time. Dates are stored as DateTime text; a stored date that does not read back
+    // counts as none (with an error line).
+    int32_t GetCurrentRewardDay();   // "collectedDay", 0 if absent
+    int32_t GetDaysPassed();         // whole days since "DateInitialized", cut toward zero
+    TimeSpan GetRemainRewardTime();  // left of the 24 hours after "DateInitialized"
+    TimeSpan GetRemainFreeSpin();    // left of the 24 hours after "freespinDateKey"
+    bool ShouldHaveDailyReward();    // at most five, one a day
+    void CollectReward();            // a new reward period, one more day collected, flushed
+
+  private:
+    // The date under `key`, or nothing when absent, empty or unreadable.
+    static std::optional<DateTime> StoredDate(std::string_view key);
+    // The date under `key`; when there is none, now, written under the key first.
+    static DateTime StoredDateOrNow(std::string_view key, bool flush);
 };
 
 }  // namespace isle
