@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "Scripts/devtools/DebugControl.h"
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
 #include "platform/Engine.h"
@@ -17,6 +18,7 @@
 namespace isle {
 
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) {
+    DebugControl::showPanel = options.debug;
     SceneManager& scenes = engine.scenes();
     std::string buildError;
     // A scene named by path needs no build list; one named by name, or start-up, does.

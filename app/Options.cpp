@@ -21,7 +21,7 @@ bool ParseInt(const std::string& s, T& out) {
 
 std::string UsageText() {
     return "usage: isle [--scene NAME] [--data-dir DIR] [--seed N] [--size WxH]\n"
-           "            [--screenshot FILE --seconds N] [--record DIR]\n"
+           "            [--screenshot FILE --seconds N] [--record DIR] [--debug]\n"
            "       isle --headless [--scene NAME] [--seconds N] [--seed N] [--data-dir DIR]\n"
            "            [--autoplay] [--json]\n"
            "       isle --check DIR\n"
@@ -40,7 +40,9 @@ std::string UsageText() {
            "  --screenshot F   save the window's picture to F after --seconds of game time, then "
            "quit\n"
            "  --record DIR     save every frame as numbered PNGs in DIR\n"
-           "  --size WxH       window size in pixels (default 540x960)\n";
+           "  --size WxH       window size in pixels (default 540x960)\n"
+           "  --debug          show the developers' debug panel on every island (F2 in the "
+           "window)\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -70,6 +72,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.autoplay = true;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--check") {

@@ -14,6 +14,7 @@ struct Options {
     bool autoplay = false;
     bool json = false;
     bool help = false;
+    bool debug = false;  // the developers' debug panel on every island
     std::optional<std::string> checkDir;
     std::optional<std::string> scene;
     float seconds = 60;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Scripts/devtools/DebugControl.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
 #include "app/window/AudioOutput.h"
@@ -94,7 +95,8 @@ int RunWindow(const Options& options) {
     while (running) {
         uint64_t frameStart = SDL_GetPerformanceCounter();
 
-        // Events: quitting, going to the background, the inspector, then the game's input.
+        // Events: quitting, going to the background, the inspector (F1), the debug panel (F2),
+        // then the game's input.
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -115,6 +117,10 @@ int RunWindow(const Options& options) {
                     if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
                         inspector.Toggle();
                         if (inspector.visible()) feed.Release(engine.input());
+                        continue;
+                    }
+                    if (e.key.keysym.sym == SDLK_F2 && !e.key.repeat) {
+                        DebugControl::SetPanelShown(!DebugControl::showPanel);
                         continue;
                     }
                     break;

@@ -789,6 +789,86 @@ def sandcastle():
         b += circle(x, y, 2.5, '#c9a060', False)
     return 160, 136, b
 
+# ---------------------------------------------------------------- pickups on the water, bottle letter
+
+def ripple():
+    b = ellipse(80, 24, 72, 18, 'none', False, extra='stroke="#ffffff" stroke-opacity="0.75" stroke-width="6"')
+    b += ellipse(80, 24, 48, 11, 'none', False, extra='stroke="#ffffff" stroke-opacity="0.45" stroke-width="4"')
+    return 160, 48, b
+
+def water_line(w, y):
+    """The water cutting across a floating thing: a light wave band over its lower part."""
+    return path(f'M0 {y} Q{w * 0.25} {y - 8} {w * 0.5} {y} Q{w * 0.75} {y + 8} {w} {y} L{w} {y + 30} L0 {y + 30} Z',
+                '#3fb4d8', False, extra='fill-opacity="0.55"') + \
+        path(f'M4 {y} Q{w * 0.25} {y - 8} {w * 0.5} {y} Q{w * 0.75} {y + 8} {w - 4} {y}', 'none', sw=5,
+             extra='stroke="#ffffff" stroke-opacity="0.85"')
+
+def pickup_chest():
+    """A small treasure chest riding on a life ring, coins showing under the lid."""
+    b = ellipse(64, 92, 58, 18, '#ff4f5e')
+    for a in (200, 290, 20, 110):
+        x = 64 + 50 * math.cos(math.radians(a))
+        y = 92 + 15 * math.sin(math.radians(a))
+        b += ellipse(x, y, 10, 6, '#ffffff', False)
+    b += ellipse(64, 90, 34, 9, '#2a7fa0', False)
+    b += rect(30, 52, 68, 40, '#b9783f', 6)
+    b += rect(30, 52, 68, 10, '#8e5428', 4)
+    b += circle(50, 46, 9, '#ffcc33', sw=3) + circle(66, 42, 9, '#ffd95c', sw=3) + circle(80, 47, 8, '#ffcc33', sw=3)
+    b += path('M26 50 Q64 18 102 50 L98 56 Q64 30 30 56 Z', '#d6975a')
+    b += rect(58, 62, 12, 16, '#ffcc33', 3, sw=3)
+    b += line(40, 62, 40, 90, '#ffcc33', 4) + line(88, 62, 88, 90, '#ffcc33', 4)
+    b += water_line(128, 100)
+    return 128, 128, b
+
+def pickup_duck():
+    """A rubber duck adrift."""
+    b = path('M18 92 Q14 60 44 58 Q40 30 62 24 Q88 20 92 44 Q94 56 86 62 Q112 58 116 78 Q118 98 92 102 L36 102 Q20 100 18 92 Z',
+             '#ffd233')
+    b += path('M34 78 Q54 92 78 78', 'none', sw=4, extra='stroke="#e8a800"')
+    b += path('M90 42 Q108 40 112 48 Q104 56 88 52 Z', '#ff8a3d')
+    b += circle(74, 38, 6, OL, False) + circle(76, 36, 2, '#ffffff', False)
+    b += path('M52 32 Q58 26 66 26', 'none', sw=4, extra='stroke="#ffffff" stroke-opacity="0.8"')
+    b += water_line(128, 96)
+    return 128, 128, b
+
+def pickup_raft():
+    """A little raft of logs with a stack of coins and a flag."""
+    b = ''
+    for i, x in enumerate((14, 36, 58, 80)):
+        b += rect(x, 76, 34, 22, '#b9783f' if i % 2 == 0 else '#a86e38', 10)
+    b += line(14, 86, 114, 86, '#8e5428', 3)
+    b += line(92, 76, 92, 20, OL, 5)
+    b += path('M94 22 L120 32 L94 42 Z', '#ff4f5e')
+    for i in range(4):
+        b += ellipse(54, 72 - i * 9, 20, 7, '#ffcc33' if i % 2 == 0 else '#f5b400', sw=3)
+    b += path('M40 44 L44 36 L48 44 L44 52 Z', '#ffffff', False)
+    b += water_line(128, 98)
+    return 128, 128, b
+
+def bottle_letter():
+    """A corked bottle with a rolled letter inside, bobbing on its side."""
+    b = group(
+        path('M24 34 Q24 18 44 18 L82 18 Q94 18 100 28 L108 28 Q114 28 114 34 Q114 40 108 40 L100 40 '
+             'Q94 50 82 50 L44 50 Q24 50 24 34 Z', '#8fe0d0', extra='fill-opacity="0.9"') +
+        rect(112, 27, 12, 14, '#c98b4a', 3, sw=3) +
+        rect(40, 26, 44, 16, '#fff4dc', 4, sw=3) +
+        line(46, 31, 78, 31, '#c98b4a', 2) + line(46, 36, 70, 36, '#c98b4a', 2) +
+        line(62, 24, 62, 44, '#e8384f', 3) +
+        path('M34 26 Q40 22 52 22', 'none', sw=4, extra='stroke="#ffffff" stroke-opacity="0.85"'),
+        'translate(0 30) rotate(-14 64 34)')
+    b += water_line(128, 88)
+    return 128, 112, b
+
+def letter_paper():
+    """The panel of the bottle's message: a sheet of old paper."""
+    W, H = 256, 256
+    b = rect(8, 12, W - 16, H - 16, '#000000', 18, False, extra='fill-opacity="0.2"')
+    b += path(f'M10 14 Q{W / 2} 4 {W - 10} 14 L{W - 8} {H - 14} Q{W / 2} {H - 4} 10 {H - 12} Z', '#f7e6c0')
+    b += path(f'M24 24 Q{W / 2} 18 {W - 24} 24', 'none', sw=3, extra='stroke="#d9b98a"')
+    b += path(f'M24 {H - 26} Q{W / 2} {H - 20} {W - 24} {H - 26}', 'none', sw=3, extra='stroke="#d9b98a"')
+    return W, H, b
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for f in os.listdir(OUT):
@@ -887,5 +967,11 @@ def main():
     for page, kinds in ((1, ('1a', '1b', '1c')), (2, ('2a', '2b', '2c'))):
         for i, kind in enumerate(kinds, start=1):
             svg(f'comic_p{page}_{i}', *comic_panel(kind))
+    svg('pickup_chest', *pickup_chest(), comment='a floating pickup: FloatingObject shows one look at a time')
+    svg('pickup_duck', *pickup_duck())
+    svg('pickup_raft', *pickup_raft())
+    svg('bottle_letter', *bottle_letter())
+    svg('letter_paper', *letter_paper(), 48, comment="the bottle letter's message panel")
+    svg('water_ripple', *ripple(), comment='lies flat round something afloat')
 
 main()

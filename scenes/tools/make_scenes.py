@@ -16,6 +16,7 @@ sys.dont_write_bytecode = True  # nothing left behind in the scene folder
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import island  # noqa: E402
+import pickups  # noqa: E402
 import shared  # noqa: E402
 from scenekit import C, Node, image, label, sprite, ui, write_scene  # noqa: E402
 
@@ -219,6 +220,9 @@ def comic():
 
 # Every island the tool writes. A new island's table goes here too (see the README).
 ISLANDS = [COVE, HARBOUR]
+
+# Content every island gets on top of its own (see island.DECORATORS).
+island.DECORATORS.append(pickups.decorate)
 
 # Preference keys of the first islands, kept as they were when players' saves were made. Any
 # other island's keys start with its scene name in lower case, so a copied table never shares
