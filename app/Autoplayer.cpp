@@ -4,12 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "Scripts/economy/MainUpgradeContent.h"
+#include "Scripts/economy/MainUpgradePanel.h"
+#include "Scripts/economy/NextLevelPanel.h"
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockBoxControl.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
 #include "platform/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -32,13 +36,32 @@ std::optional<Vector2> OnScreen(Engine& engine, const BoxCollider* collider) {
     return Vector2{s.x, s.y};
 }
 
-std::optional<Vector2> ButtonCentre(const ProductionUpgrade& menu) {
-    Image* image = menu.upgradeButtonImage.get();
-    if (!image || !image->gameObject().activeInHierarchy()) return std::nullopt;
-    auto* rect = image->GetComponent<RectTransform>();
+// The screen centre of a UI object that is showing.
+std::optional<Vector2> UiCentre(const GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return std::nullopt;
+    auto* rect = object->GetComponent<RectTransform>();
     if (!rect) return std::nullopt;
     auto c = rect->screenCorners();
     return Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+}
+
+std::optional<Vector2> ButtonCentre(const ProductionUpgrade& menu) {
+    Image* image = menu.upgradeButtonImage.get();
+    return image ? UiCentre(&image->gameObject()) : std::nullopt;
+}
+
+bool Showing(const Ref<GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+// The showing button whose click calls `method` on `target` (a panel's close control).
+std::optional<Vector2> ButtonCalling(Engine& engine, const Component* target,
+                                     std::string_view method) {
+    for (Button* button : engine.FindObjectsOfType<Button>())
+        for (const ButtonBinding& b : button->onClick)
+            if (b.target.get() == target && b.method == method)
+                if (auto p = UiCentre(&button->gameObject())) return p;
+    return std::nullopt;
 }
 
 // The cheapest station still to buy, or -1: the player saves up for it rather than spend
@@ -106,8 +129,47 @@ void Autoplayer::BeforeFrame(Engine& engine) {
         --cooldown_;
         return;
     }
-    if (TapBox(engine) || UseOpenMenu(engine) || OpenAffordableStation(engine)) return;
+    if (FollowTutorial(engine) || TapBox(engine) || UseOpenMenu(engine) ||
+        OpenAffordableStation(engine))
+        return;
     cooldown_ = kCooldownFrames;
+}
+
+bool Autoplayer::Tap(Engine& engine, std::optional<Vector2> screen) {
+    if (!screen) return false;
+    Press(engine, *screen);
+    phase_ = Phase::Tapping;
+    return true;
+}
+
+bool Autoplayer::FollowTutorial(Engine& engine) {
+    // A tutorial's arrow points at a button: the game waits for that tap.
+    for (MainUpgradePanel* panel : engine.FindObjectsOfType<MainUpgradePanel>())
+        if (Showing(panel->firstArrow) && Tap(engine, UiCentre(panel->mainUpgradeButton.get())))
+            return true;
+    for (NextLevelPanel* offer : engine.FindObjectsOfType<NextLevelPanel>())
+        if (Showing(offer->firstArrow) && !Showing(offer->nextLevelPanel) &&
+            Tap(engine, UiCentre(offer->nextLvButton.get())))
+            return true;
+    // An open panel covers the island: buy the cheapest row it can, else close it.
+    for (MainUpgradePanel* panel : engine.FindObjectsOfType<MainUpgradePanel>()) {
+        if (!Showing(panel->mainUpgradePanel)) continue;
+        for (const auto& row : panel->activeMainUpgradeContents)
+            if (row && row->isUpgradeAvailable && !row->isUpgraded &&
+                Tap(engine, row->upgradeButtonImage
+                                ? UiCentre(&row->upgradeButtonImage->gameObject())
+                                : std::nullopt))
+                return true;
+        if (Tap(engine, ButtonCalling(engine, panel, "HideMainUpgradeMenu"))) return true;
+    }
+    for (NextLevelPanel* offer : engine.FindObjectsOfType<NextLevelPanel>()) {
+        if (!Showing(offer->nextLevelPanel) || offer->isPressed) continue;
+        if (offer->isUpgradeAvailable && offer->upgradeButtonImage &&
+            Tap(engine, UiCentre(&offer->upgradeButtonImage->gameObject())))
+            return true;
+        if (Tap(engine, ButtonCalling(engine, offer, "HideNextLevelMenu"))) return true;
+    }
+    return false;
 }
 
 bool Autoplayer::TapBox(Engine& engine) {

@@ -3,10 +3,13 @@
 // only through simulated pointer input (taps and holds at screen positions), never by calling
 // components, so the whole tap path (ray casts, UI hit tests, button bindings) runs.
 //
-// Each decision, in order: tap a crate that is showing; in an open menu, press (and hold) its
-// purchase button while it is affordable; tap a station whose purchase is affordable.
+// Each decision, in order: tap the button a tutorial points at, and in an open global-upgrade
+// or next-island panel buy what it can (else close it); tap a crate that is showing; in an open
+// menu, press (and hold) its purchase button while it is affordable; tap a station whose purchase
+// is affordable.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/base/Math.h"
 
@@ -26,6 +29,8 @@ class Autoplayer {
   private:
     enum class Phase { Free, Tapping, Holding };
     void Press(Engine& engine, Vector2 screen);
+    bool Tap(Engine& engine, std::optional<Vector2> screen);
+    bool FollowTutorial(Engine& engine);
     bool TapBox(Engine& engine);
     bool UseOpenMenu(Engine& engine);
     bool OpenAffordableStation(Engine& engine);

@@ -32,6 +32,9 @@ void GameReport::FollowWallet(MoneyManager* wallet) {
     walletSubscription_ = 0;
     wallet_ = wallet;
     if (!wallet) return;
+    // Moving on to the next island forfeits the balance: what the last wallet held and the
+    // new one does not.
+    if (sawWallet_) coinsForfeited_ += balance_ - wallet->currentCoin;
     balance_ = wallet->currentCoin;
     if (!sawWallet_) {
         sawWallet_ = true;
@@ -122,12 +125,17 @@ void GameReport::Finish(Engine& engine) {
     FollowWallet(nullptr);
 }
 
+// Coins: what the wallet held when first seen, plus what came in, minus what went out and
+// what was left behind on the islands bought past.
+bool GameReport::Accounted() const {
+    return balanceAtStart_ + coinsEarned_ - coinsSpent_ - coinsForfeited_ == balanceAtEnd_;
+}
+
 std::string GameReport::ToText(Engine& engine, long frames, const Autoplayer* player) const {
     std::ostringstream out;
     char gameTime[32];
     std::snprintf(gameTime, sizeof gameTime, "%.1f", engine.time().time);
-    // Coins: what the wallet held when first seen, plus what came in, minus what went out.
-    bool accounted = balanceAtStart_ + coinsEarned_ - coinsSpent_ == balanceAtEnd_;
+    bool accounted = Accounted();
     out << "scene: " << scene_ << "\n"
         << "game time: " << gameTime << " s (" << frames << " frames)\n"
         << "scenes entered: " << scenesEntered_ << "\n"
@@ -135,6 +143,7 @@ std::string GameReport::ToText(Engine& engine, long frames, const Autoplayer* pl
         << "items delivered: " << served_.itemsPaid << "\n"
         << "coins earned: " << coinsEarned_ << " (paid by customers: " << served_.coinsPaid << ")\n"
         << "coins spent: " << coinsSpent_ << "\n"
+        << "coins forfeited moving on: " << coinsForfeited_ << "\n"
         << "balance: " << balanceAtEnd_ << " (at start " << balanceAtStart_ << ")\n"
         << "levels bought: " << levelsBought_ << "\n"
         << "stations open: " << stationsOpen_ << "\n"
@@ -158,13 +167,14 @@ std::string GameReport::ToJson(Engine& engine, long frames, const Autoplayer* pl
     j["coinsEarned"] = coinsEarned_;
     j["coinsPaidByCustomers"] = served_.coinsPaid;
     j["coinsSpent"] = coinsSpent_;
+    j["coinsForfeited"] = coinsForfeited_;
     j["balance"] = balanceAtEnd_;
     j["balanceAtStart"] = balanceAtStart_;
     j["levelsBought"] = levelsBought_;
     j["stationsOpen"] = stationsOpen_;
     j["gems"] = gems_;
     j["paymentsMatchPrices"] = served_.coinsPaid == expectedFromPrices_;
-    j["coinsAccountedFor"] = balanceAtStart_ + coinsEarned_ - coinsSpent_ == balanceAtEnd_;
+    j["coinsAccountedFor"] = Accounted();
     j["expectedFromPrices"] = expectedFromPrices_;
     j["taps"] = player ? player->taps : 0;
     j["holds"] = player ? player->holds : 0;

@@ -24,6 +24,7 @@ class GameReport {
     std::string ToJson(Engine& engine, long frames, const Autoplayer* player) const;
 
   private:
+    bool Accounted() const;
     void FollowWallet(MoneyManager* wallet);
     void FoldBoard();
 
@@ -32,6 +33,7 @@ class GameReport {
     int64_t expectedFromPrices_ = 0;  // items seen delivered times their station's price then
     int64_t coinsEarned_ = 0;
     int64_t coinsSpent_ = 0;
+    int64_t coinsForfeited_ = 0;  // balances left behind when moving on
     int64_t levelsBought_ = 0;
     int scenesEntered_ = 0;
 

@@ -6,6 +6,8 @@
 //   ISLE_INJECT_TAP="270,480@1.5"            press at window point (270, 480) after 1.5 s of
 //                                            game time, release 0.1 s later
 //   ISLE_INJECT_TAP="100,200@1+0.8;300,400@3"  taps separated by ';', "+S" holds S seconds
+//   ISLE_INJECT_TAP="270,700>270,200@2+1"    a drag: pressed at (270, 700), moved evenly to
+//                                            (270, 200) over the hold, released there
 //
 // Window points are SDL's: from the window's top-left corner.
 
@@ -21,9 +23,11 @@ class TapInjector {
   public:
     struct Tap {
         float x = 0, y = 0;
-        double at = 0;      // seconds of game time
-        double hold = 0.1;  // seconds between press and release
+        float toX = 0, toY = 0;  // where the pointer is released (a drag moves there)
+        double at = 0;           // seconds of game time
+        double hold = 0.1;       // seconds between press and release
         bool pressed = false, released = false;
+        float lastX = 0, lastY = 0;  // the position last sent
     };
 
     // The taps of the environment variable; nullopt with `error` set when it is malformed.

@@ -15,6 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing left behind in the scene folder
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import growth  # noqa: E402,F401  (registers the growth parts of every island)
 import island  # noqa: E402
 import pickups  # noqa: E402
 import shared  # noqa: E402

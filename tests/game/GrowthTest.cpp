@@ -23,9 +23,11 @@
 #include "Scripts/economy/NextLevelPanel.h"
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/TouchManager.h"
+#include "Scripts/economy/UnlockBoxControl.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
 #include "Scripts/economy/UpgradeAvailableArrowControl.h"
 #include "Scripts/simulation/CustomerControl.h"
+#include "Scripts/simulation/GetProductPoint.h"
 #include "Scripts/simulation/PlayerControl.h"
 #include "Scripts/simulation/ProductionPoint.h"
 #include "platform/Engine.h"
@@ -734,6 +736,34 @@ TEST_F(GrowthTest, AnArrowPopsInFromNothingEachTimeItIsShownThenLoopsItsIdle) {
         arrow.SetActive(false);
         EXPECT_FALSE(idle->isPlaying());
     }
+}
+
+// --- The first minutes on the shipped first island -------------------------------------------
+
+TEST(GrowthSceneTest, TheCrateOfANewlyOpenedSlotShowsAnArrowUntilItIsTapped) {
+    Engine engine;  // the shipped scenes, a fresh store
+    std::string error;
+    ASSERT_TRUE(engine.scenes().LoadBuildList(&error)) << error;
+    ASSERT_TRUE(engine.scenes().LoadSceneNow("GameScene", &error)) << error;
+    engine.RunFrames(2);
+    ProductionPoint* first = nullptr;
+    for (ProductionPoint* p : engine.FindObjectsOfType<ProductionPoint>(true))
+        if (p->isFirstProduct) first = p;
+    ASSERT_NE(first, nullptr);
+    auto* box = first->getProductPoints.front()->unlockBox.get();
+    ASSERT_NE(box, nullptr);
+    Transform* arrowAt = box->transform().Find("Arrow");
+    ASSERT_NE(arrowAt, nullptr) << "the crate carries an arrow";
+    GameObject* arrow = &arrowAt->gameObject();
+    EXPECT_FALSE(arrow->activeInHierarchy());
+
+    first->UnlockMenu->UnlockPressed();  // the start grant buys the first station
+    engine.RunSeconds(1);
+    ASSERT_TRUE(box->isAppeared);
+    EXPECT_TRUE(arrow->activeInHierarchy());
+    EXPECT_EQ(arrow->transform().localScale, Vector3::one()) << "popped in";
+    box->BoxTapped();
+    EXPECT_FALSE(arrow->activeInHierarchy());
 }
 
 }  // namespace

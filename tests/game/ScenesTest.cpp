@@ -32,6 +32,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -44,8 +45,13 @@ namespace {
 const std::vector<std::string> kIslands = {"GameScene", "MarketScene"};
 
 // An engine on the game's own scenes (in-memory store), with `scene` loaded and awake.
-std::unique_ptr<Engine> Open(const std::string& scene) {
+// `tutorialsDone`: as a returning player, whose first tutorials (which pause the game) ran.
+std::unique_ptr<Engine> Open(const std::string& scene, bool tutorialsDone = false) {
     auto engine = std::make_unique<Engine>();
+    if (tutorialsDone) {
+        engine->prefs().SetInt("mainupgradeTutorial", 1);
+        engine->prefs().SetInt("nextlevelTutorial", 1);
+    }
     std::string error;
     EXPECT_TRUE(engine->scenes().LoadBuildList(&error)) << error;
     EXPECT_TRUE(engine->scenes().LoadSceneNow(scene, &error)) << error;
@@ -297,7 +303,7 @@ TEST(ScenesTest, TheStartGrantBuysTheFirstStationThroughTaps) {
 // customers are served one after another, every payment is the station's price of that moment
 // (a level bought midway raises it), and served customers leave nothing behind.
 TEST(ScenesTest, TheFirstIslandServesCustomersAtTheStationsPrice) {
-    auto engine = Open("GameScene");
+    auto engine = Open("GameScene", true);
     engine->RunFrames(2);
     ProductionPoint* station = FirstStation(*engine);
     ASSERT_NE(station, nullptr);

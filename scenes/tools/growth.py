@@ -1,0 +1,333 @@
+"""The growth parts of every island, added once its own objects are built: the drag camera,
+the global-upgrade button, panel and rows, the whole next-island offer with its panel, the two
+first tutorials, the pop-in of every upgrade arrow, and an arrow over the crate of each newly
+opened slot until it is tapped.
+
+Island table entries read here (all optional):
+  "camera_range": (low, high) z of the point the camera looks at; the player drags the view
+                  between them (default: the table's own "camera_look" z, no drag range).
+  "upgrades":     the global-upgrade rows in display order, each a dict with "type" (a
+                  MainUpgradeType name), "cost" and, by type: "station" (a product, for xProfit
+                  and xProductionSpeed), "box" (index into "worker_boxes", AddOneWorker),
+                  "customer" (a template of "pool", AddOneCustomer), "factor" (the factors);
+                  "key" overrides the stored key. Default: one row of each kind (see
+                  default_upgrades).
+  "first_tutorial": whether the island runs the global-upgrade and next-island tutorials
+                  (default: only "GameScene").
+  "tutorial_station": the product whose level 15 reveals the next-island button (default:
+                  the first station)."""
+
+import math
+
+import island
+import shared
+from scenekit import Binding, C, Node, image, label, ui
+
+PANEL_ROWS_TOP = 470     # canvas units: centre of the first row in the upgrade window
+ROW_HEIGHT = 150
+ROW_STEP = 165
+
+BUTTON_SPRITES = island.BUTTON_SPRITES
+
+BOB_UI = {"name": "Ani_ArrowBobUI", "wrapMode": "Loop", "curves": [
+    {"property": "localPosition.y", "curve": [[0, 0], [0.5, 18], [1, 0]]}]}
+
+
+# ---- arrows ---------------------------------------------------------------------------------
+
+def pop_in_world_arrow(arrow_node):
+    """The world arrow of island.arrow(): pops in when shown, then bobs (its "Bob" child)."""
+    bob = arrow_node.child("Bob")
+    bob.comp("Animation")["playAutomatically"] = False
+    arrow_node.comps.append(C("UpgradeAvailableArrowControl", idleAni=bob))
+
+
+def ui_arrow(name, pos, size=64, active=False):
+    """A UI arrow pointing down at what to tap: pops in, then bobs."""
+    root = ui(name, pos=pos, size=(size, size), active=active)
+    bob = ui("Bob", size=(size, size), comps=[
+        image("arrow_down"),
+        C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], playAutomatically=False)])
+    root.add(bob)
+    root.comps.append(C("UpgradeAvailableArrowControl", idleAni=bob))
+    return root
+
+
+def crate_arrows(scene):
+    """An arrow over each slot's crate: shown with the crate, gone when it is tapped."""
+    for st in scene.stations:
+        for slot in st.children:
+            if not slot.name.startswith("Slot"):
+                continue
+            crate = slot.child("Box")
+            crate.add(island.arrow((0, 2.3, 0)))
+            arrow_node = crate.child("Arrow")
+            arrow_node.active = None
+            pop_in_world_arrow(arrow_node)
+
+
+# ---- camera ---------------------------------------------------------------------------------
+
+def drag_camera(table, scene):
+    look_z = table["camera_look"][2]
+    low, high = table.get("camera_range", (look_z, look_z))
+    cam_z = scene.camera.pos[2]
+    scene.camera.comps.append(C(
+        "CameraControl", touchManager=scene.game_manager, minZ=cam_z + (low - look_z),
+        maxZ=cam_z + (high - look_z), isLocked=False))
+
+
+# ---- global upgrades ------------------------------------------------------------------------
+
+def default_upgrades(table):
+    """One row per closed customer point and per worker box, a profit and a speed factor for
+    each station, walking speed and a profit factor for all: prices doubling from 60."""
+    rows = []
+    for _ in (p for p in table["points"] if not p["open"]):
+        rows.append(dict(type="AddOneCustomer"))
+    for i, _ in enumerate(table["worker_boxes"]):
+        rows.append(dict(type="AddOneWorker", box=i))
+    rows.append(dict(type="xWalkingSpeed", factor=2))
+    for st in table["stations"]:
+        rows.append(dict(type="xProfit", station=st["product"], factor=2))
+        rows.append(dict(type="xProductionSpeed", station=st["product"], factor=2))
+    rows.append(dict(type="GlobalProfit", factor=2))
+    for i, row in enumerate(rows):
+        row["cost"] = 60 * 2 ** i
+    return rows
+
+
+def row_caption(row, stations_by_product):
+    kind = row["type"]
+    factor = row.get("factor", 2)
+    if kind == "AddOneCustomer":
+        return "One more customer", "customer_a"
+    if kind == "AddOneWorker":
+        return "One more worker", "worker_head"
+    if kind == "xWalkingSpeed":
+        return f"Workers walk x{factor}", "worker_head"
+    if kind == "GlobalProfit":
+        return f"Every price x{factor}", "coin"
+    st = stations_by_product[row["station"]]
+    art = shared.PRODUCT_ART[shared.PRODUCTS.index(st["product"])]
+    what = "price" if kind == "xProfit" else "speed"
+    return f"{st['title']} {what} x{factor}", art
+
+
+def upgrade_row(table, scene, row, index, y, height, holder):
+    stations_by_product = {st["product"]: st for st in table["stations"]}
+    nodes_by_product = {st["product"]: node for st, node in zip(table["stations"],
+                                                                  scene.stations)}
+    caption, icon = row_caption(row, stations_by_product)
+    node = ui(f"Row{index + 1}", pos=(0, y), size=(820, height), comps=[image(color="#fff3dd")])
+    button = ui("Buy", pos=(-12, 0), size=(300, height - 20), anchor=(1, 0.5), pivot=(1, 0.5),
+                comps=[
+        image("btn_green_base", raycast=True),
+        C("Button", onPointerDown=[Binding(node, "PointerDown", component="MainUpgradeContent")],
+          onPointerUp=[Binding(node, "PointerUp", component="MainUpgradeContent")],
+          onPointerExit=[Binding(node, "PointerExit", component="MainUpgradeContent")]),
+        C("Animation")])
+    top = ui("Top", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), comps=[image("btn_green_top")])
+    price = label("Price", island.coin_text(row["cost"]), pos=(34, 4), size=(200, 80),
+                  fsize=min(54, height // 2), bold=True)
+    top.add(ui("Coin", pos=(-96, 4), size=(64, 64), comps=[image("coin")]), price)
+    button.add(top)
+    icon_size = min(110, height - 20)
+    node.add(ui("Icon", pos=(80, 0), size=(icon_size, icon_size), anchor=(0, 0.5),
+                comps=[image(icon)]),
+             label("Caption", caption, pos=(150, 0), size=(350, height - 10), fsize=34,
+                   anchor=(0, 0.5),
+                   pivot=(0, 0.5), align="MiddleLeft", color="#3d2b1f", bold=True),
+             button)
+    tutorial_arrow = None
+    if index == 0:
+        tutorial_arrow = ui_arrow("TutorialArrow", (-166, 110))
+        node.add(tutorial_arrow)
+
+    kind = row["type"]
+    fields = dict(upgradeCost=row["cost"], upgradePriceText=price, buttonAni=button,
+                  upgradeButtonImage=button, upgradeButtonImage_Top=top, **BUTTON_SPRITES,
+                  keystring=row.get("key", f"{table['key']}_upgrade{index + 1}"),
+                  mainUpgradeType=kind, tutorialArrow=tutorial_arrow)
+    factor = row.get("factor", 2)
+    if kind == "AddOneCustomer":
+        pool = table["pool"]
+        fields.update(customerManager=scene.board,
+                      newCustomer=row.get("customer", pool[holder["customers"] % len(pool)]))
+        holder["customers"] += 1
+    elif kind == "AddOneWorker":
+        box = row.get("box", holder["boxes"])
+        holder["boxes"] += 1
+        fields.update(unlockWorkerBox=scene.worker_boxes[box])
+    elif kind == "xProfit":
+        fields.update(productionPoint=nodes_by_product[row["station"]],
+                      multipleProfitAmount=factor)
+    elif kind == "xProductionSpeed":
+        fields.update(productionPoint=nodes_by_product[row["station"]],
+                      multipleProductionSpeedAmount=factor)
+    elif kind == "xWalkingSpeed":
+        fields.update(workers=list(scene.workers), multipleWalkingSpeedAmount=factor)
+    elif kind == "GlobalProfit":
+        fields.update(allPPs=list(scene.stations), multipleProfitAmount=factor)
+    else:
+        raise SystemExit(f"growth: island \"{table['name']}\": unknown upgrade type \"{kind}\"")
+    node.comps.append(C("MainUpgradeContent", **fields))
+    return node
+
+
+def upgrade_panel(table, scene, tutorial):
+    """The button under the top bar, its arrow, the panel of rows and the tutorial's parts."""
+    canvas = scene.canvas
+    holder = ui("MainUpgrade", size=(0, 0))
+    button = ui("UpgradesButton", pos=(24, -300), size=(150, 150), anchor=(0, 1), pivot=(0, 1),
+                comps=[image("btn_upgrades", raycast=True), C("Animation")])
+    arrow = ui_arrow("Arrow", (0, 118))
+    button.add(arrow)
+
+    panel = ui("UpgradesPanel", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
+               comps=[image(color="#00000080", raycast=True)])
+    rows = table.get("upgrades") or default_upgrades(table)
+    step = min(ROW_STEP, 1180 / max(len(rows), 1))
+    height = min(ROW_HEIGHT, int(step) - 10)
+    window = ui("Window", size=(900, 1440), comps=[image("panel_window", raycast=True)])
+    window.add(label("Title", "UPGRADES", pos=(0, 620), size=(700, 100), fsize=66, bold=True))
+    close = ui("Close", pos=(-24, -24), size=(104, 104), anchor=(1, 1), pivot=(1, 1), comps=[
+        image("btn_close", raycast=True),
+        C("Button", onClick=[Binding(holder, "HideMainUpgradeMenu", component="MainUpgradePanel")])])
+    all_done = label("AllUpgraded", "Everything is upgraded!", size=(760, 90), fsize=48,
+                     color="#3d2b1f", bold=True, active=False)
+    counters = {"customers": 0, "boxes": 0}
+    row_nodes = [upgrade_row(table, scene, row, i, PANEL_ROWS_TOP - i * step, height, counters)
+                 for i, row in enumerate(rows)]
+    window.add(*row_nodes)
+    window.add(all_done, close)
+    panel.add(window)
+
+    mask = ui("UpgradesMask", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
+              comps=[image(color="#00000099", raycast=True)])
+    first_arrow = ui_arrow("UpgradesFirstArrow", (99, -250), size=96)
+    first_arrow.comps[0]["anchorMin"] = first_arrow.comps[0]["anchorMax"] = [0, 1]
+
+    button.comps.append(C(
+        "Button", onPointerDown=[Binding(holder, "PointerDown", component="MainUpgradePanel")],
+        onPointerUp=[Binding(holder, "PointerUp", component="MainUpgradePanel")],
+        onPointerExit=[Binding(holder, "PointerExit", component="MainUpgradePanel")]))
+    holder.comps.append(C(
+        "MainUpgradePanel", mainUpgradePanel=panel, moneyManager=scene.game_manager,
+        mainUpgradeContents=row_nodes, allUpgradedText=all_done, upgradeAvailableArrow=arrow,
+        buttonAni=button, withFirstTutorial=tutorial, mainUpgradeButton=button,
+        mainUpgradeMask=mask, firstArrow=first_arrow, firstUpgrade=row_nodes[0] if row_nodes
+        else None))
+    return holder, mask, button, first_arrow, panel
+
+
+# ---- next island ----------------------------------------------------------------------------
+
+def next_island_offer(table, scene, tutorial):
+    """Moves the offer off its button (the tutorial hides the button) and completes it: the
+    button's press, the panel's purchase button, the island picture's locked look, the hint,
+    the reward and the tutorial's mask and arrow."""
+    parts = scene.ui
+    button = parts["next_island"]
+    offer = button.comp("NextLevelPanel")
+    button.comps.remove(offer)
+    holder = ui("NextIslandOffer", size=(0, 0))
+    parts["progress"].comp("MainProgression")["nextLevelPanel"] = holder
+
+    button.comp("Image")["raycastTarget"] = True
+    button.comps += [
+        C("Button", onPointerDown=[Binding(holder, "PointerDown", component="NextLevelPanel")],
+          onPointerUp=[Binding(holder, "PointerUp", component="NextLevelPanel")],
+          onPointerExit=[Binding(holder, "PointerExit", component="NextLevelPanel")]),
+        C("Animation")]
+    # The top bar's arrow becomes a popping, bobbing one.
+    old_arrow = button.child("Arrow")
+    button.children.remove(old_arrow)
+    old_arrow.parent = None
+    arrow = ui_arrow("Arrow", (0, 86))
+    button.add(arrow)
+
+    panel = parts["next_panel"]
+    picture = panel.child("Picture")
+    picture.comp("Image")["material"] = "locked_island"
+    picture.comps[0].update(anchoredPosition=[0, 110], sizeDelta=[440, 340])
+    hint = panel.child("Hint")
+    hint.comps[0]["anchoredPosition"] = [0, -105]
+    buy = ui("Buy", pos=(0, -330), size=(460, 150), comps=[
+        image("btn_green_base", raycast=True),
+        C("Button", onPointerDown=[Binding(holder, "PointerDownPurchase",
+                                           component="NextLevelPanel")],
+          onPointerUp=[Binding(holder, "PointerUpPurchase", component="NextLevelPanel")],
+          onPointerExit=[Binding(holder, "PointerExitPurchase", component="NextLevelPanel")]),
+        C("Animation")])
+    top = ui("Top", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), comps=[image("btn_green_top")])
+    price = label("Price", island.coin_text(table["next_level_cost"]), pos=(40, 6),
+                  size=(300, 90), fsize=60, bold=True)
+    top.add(ui("Coin", pos=(-130, 6), size=(76, 76), comps=[image("coin")]), price)
+    buy.add(top)
+    reward = ui("Reward", pos=(0, -195), size=(300, 70))
+    reward.add(ui("Gem", pos=(-60, 0), size=(64, 64), comps=[image("gem")]),
+               label("Amount", "+5", pos=(30, 0), size=(120, 70), fsize=48, bold=True,
+                     color="#3d2b1f"))
+    close = ui("Close", pos=(-24, -24), size=(104, 104), anchor=(1, 1), pivot=(1, 1), comps=[
+        image("btn_close", raycast=True),
+        C("Button", onClick=[Binding(holder, "HideNextLevelMenu", component="NextLevelPanel")])])
+    panel.add(reward, buy, close)
+
+    mask = ui("NextIslandMask", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
+              comps=[image(color="#00000099", raycast=True)])
+    first_arrow = ui_arrow("NextIslandFirstArrow", (912, -95), size=96)
+    first_arrow.comps[0]["anchorMin"] = first_arrow.comps[0]["anchorMax"] = [0, 1]
+
+    watched_product = table.get("tutorial_station", table["stations"][0]["product"])
+    watched = next(node for st, node in zip(table["stations"], scene.stations)
+                   if st["product"] == watched_product)
+    offer.update(upgradePriceText=price, buttonAni=button, upgradeButtonImage=buy,
+                 upgradeButtonImage_Top=top, **BUTTON_SPRITES, buttonAni_Purchase=buy,
+                 nextIslandImage=picture, upgradeAllText=hint, withFirstTutorial=tutorial,
+                 nextLvButton=button, mainUpgradeMask=mask, firstArrow=first_arrow,
+                 productionUpgrade=watched.ref(1), gemRewardAmount=5, upgradeAvailableArrow=arrow)
+    holder.comps.append(offer)
+    return holder, mask, first_arrow
+
+
+# ---- the decorator --------------------------------------------------------------------------
+
+def insert_after(parent, node, after_name):
+    """Adds `node` to `parent` right after its child `after_name` (drawn above it)."""
+    parent.add(node)
+    parent.children.remove(node)
+    at = next(i for i, c in enumerate(parent.children) if c.name == after_name)
+    parent.children.insert(at + 1, node)
+
+
+def decorate(table, scene):
+    tutorial = table.get("first_tutorial", table["name"] == "GameScene")
+    drag_camera(table, scene)
+    for st in scene.stations:
+        pop_in_world_arrow(st.child("Arrow"))
+    for box in scene.worker_boxes:
+        pop_in_world_arrow(box.child("Arrow"))
+    crate_arrows(scene)
+
+    upgrades, upgrades_mask, upgrades_button, upgrades_arrow, upgrades_panel = upgrade_panel(
+        table, scene, tutorial)
+    offer, offer_mask, offer_arrow = next_island_offer(table, scene, tutorial)
+    canvas = scene.canvas
+    # Drawn over the world and the menus, under the panels that cover everything: the masks
+    # dim the island, the buttons they point at stay above them.
+    for node, after in ((upgrades, "Bonus"), (offer, "MainUpgrade"),
+                        (upgrades_mask, "NextIslandOffer"), (offer_mask, "UpgradesMask"),
+                        (upgrades_button, "NextIslandMask"),
+                        (upgrades_arrow, "UpgradesButton"),
+                        (offer_arrow, "UpgradesFirstArrow"),
+                        (upgrades_panel, "NextIslandFirstArrow")):
+        insert_after(canvas, node, after)
+    # The top bar (with the next-island button) above the tutorial's mask.
+    top = canvas.child("TopBar")
+    canvas.children.remove(top)
+    top.parent = None
+    insert_after(canvas, top, "NextIslandMask")
+
+
+island.DECORATORS.append(decorate)
