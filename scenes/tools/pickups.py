@@ -73,8 +73,10 @@ def bottle(table, water_y, z, canvas):
     x, bz = table.get("bottle_at", (1.2, z + (-1.4 if z > 0 else 1.4)))
     panel = ui("BottleMessage", size=(880, 560), active=False,
                comps=[image("letter_paper", raycast=True)])
-    message = label("Message", "", size=(760, 440), fsize=48, color="#5b4636")
-    panel.add(message)
+    message = label("Message", "", pos=(0, -30), size=(760, 400), fsize=48, color="#5b4636")
+    panel.add(label("Title", "A message in a bottle", pos=(0, 210), size=(760, 70), fsize=38,
+                    color="#a0643c", bold=True),
+              message)
     canvas.add(panel)
     node = Node("BottleLetter", pos=(x, water_y, bz))
     node.add(sprite("Ripple", "water_ripple", pos=(0, 0.03, 0), size=(1.6, 0.5), flat=True,
@@ -106,7 +108,7 @@ def water(table, scene):
 
 # ---- the debug panel ------------------------------------------------------------------------
 
-BUTTON = (150, 74)
+BUTTON = (184, 70)
 GAP = 12
 
 
@@ -115,7 +117,7 @@ def debug_button(owner, caption, method, pos, arg=None):
                 comps=[image("btn_grey_top", raycast=True),
                        C("Button", onClick=[Binding(owner, method, component="DebugControl",
                                                     arg=arg)])])
-    button.add(label("Caption", caption, size=(BUTTON[0] - 10, BUTTON[1] - 10), fsize=28,
+    button.add(label("Caption", caption, size=(BUTTON[0] - 10, BUTTON[1] - 10), fsize=25,
                      bold=True, color="#3d2b1f"))
     return button
 
