@@ -10,6 +10,7 @@
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
 #include "platform/Engine.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
@@ -52,6 +53,7 @@ int RunHeadless(const Options& options) {
     eo.dataDir = options.dataDir;
     eo.seed = options.seed;
     Engine engine(eo);
+    engine.audio().SetSynthesis(false);  // nobody listens: clips keep their lengths, no samples
     std::string error;
     if (!OpenFirstScene(engine, options, error)) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());

@@ -69,9 +69,8 @@ int RunWindow(const Options& options) {
     eo.seed = options.seed;
     Engine engine(eo);
     engine.input().screenSize = window->drawableSize();
-    engine.audio().PrepareClips();
-    AudioOutput sound(engine.audio());
     RumbleHaptics::Installation haptics = RumbleHaptics::Install();
+    AudioOutput sound(engine.audio());  // builds the clips and opens the device on its thread
     if (!OpenFirstScene(engine, options, error)) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;

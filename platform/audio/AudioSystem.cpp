@@ -33,12 +33,14 @@ void AudioSystem::AddClip(std::shared_ptr<const AudioClip> clip) {
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) {
+    bool synthesis;
     {
         std::lock_guard lock(mutex_);
         if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+        synthesis = synthesis_;
     }
     // Synthesised clips are made on first use, outside the lock: the mixer must not wait.
-    if (auto clip = SoundSynth::Find(name)) {
+    if (auto clip = synthesis ? SoundSynth::Find(name) : SoundSynth::Silent(name)) {
         std::lock_guard lock(mutex_);
         return clips_.emplace(std::string(name), std::move(clip)).first->second;
     }
@@ -48,6 +50,11 @@ std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) {
     }
     Log::Error("audio: no clip named \"" + std::string(name) + "\"; it plays as silence");
     return nullptr;
+}
+
+void AudioSystem::SetSynthesis(bool on) {
+    std::lock_guard lock(mutex_);
+    synthesis_ = on;
 }
 
 void AudioSystem::PrepareClips() {
@@ -165,7 +172,7 @@ void AudioSystem::Mix(float* stereoOut, int frames) {
     for (Voice& v : voices_) {
         const std::vector<float>& s = v.clip->samples();
         const int count = v.clip->sampleCount();
-        const float gain = v.volume * master_;
+        const float gain = v.clip->silent() ? 0.0f : v.volume * master_;
         bool alive = true;
         for (int i = 0; i < frames && alive; ++i) {
             bool silencing = v.paused || v.stopping;
@@ -179,9 +186,14 @@ void AudioSystem::Mix(float* stereoOut, int frames) {
             // Linear interpolation between neighbouring samples (pitch and rate changes).
             auto index = static_cast<int>(v.position);
             float frac = static_cast<float>(v.position - index);
-            float a = s[static_cast<size_t>(index)];
-            float b = index + 1 < count ? s[static_cast<size_t>(index) + 1] : v.loop ? s[0] : 0.0f;
-            float sample = (a + (b - a) * frac) * gain * v.fade;
+            float sample = 0.0f;
+            if (gain > 0.0f) {
+                float a = s[static_cast<size_t>(index)];
+                float b = index + 1 < count ? s[static_cast<size_t>(index) + 1]
+                          : v.loop          ? s[0]
+                                            : 0.0f;
+                sample = (a + (b - a) * frac) * gain * v.fade;
+            }
             stereoOut[2 * i] += sample;
             stereoOut[2 * i + 1] += sample;
             alive = AdvanceVoice(v, 1.0);

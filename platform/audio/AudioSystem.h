@@ -65,6 +65,9 @@ class AudioSystem {
     std::shared_ptr<const AudioClip> FindClip(std::string_view name);
     // Builds every synthesised clip now (a few tens of milliseconds), so none is built mid-game.
     void PrepareClips();
+    // Off: synthesised clips are found as silent clips of their length (nobody listens, as in
+    // a headless run), so no sample is made. Set before the first clip is found.
+    void SetSynthesis(bool on);
 
     // Starts a voice; 0 when the clip is null or empty.
     VoiceId Play(std::shared_ptr<const AudioClip> clip, VoiceParams params);
@@ -128,6 +131,7 @@ class AudioSystem {
     int outputRate_;
     float master_ = 1;
     bool devicePulls_ = false;
+    bool synthesis_ = true;
     double playedSeconds_ = 0;
 };
 

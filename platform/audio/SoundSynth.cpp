@@ -157,6 +157,17 @@ void AddNoise(Buffer& b, Noise& noise, double start, double length, double attac
 }
 
 // Scales to the given peak and forces exact silence at the ends of a one-shot.
+// Clip lengths in seconds, known without building the clips (silent clips use them).
+constexpr double kButtonSeconds = 0.08;
+constexpr double kBoxSeconds = 0.3;
+constexpr double kBubbleSeconds = 0.2;
+constexpr double kMoneySeconds = 0.5;
+constexpr double kUpgradeSeconds = 1.0;
+constexpr double kStarSeconds = 0.7;
+constexpr double kWhooshSeconds = 0.45;
+constexpr double kMissionCompletedSeconds = 1.5;
+constexpr double kMusicSeconds = 16.0;
+
 std::shared_ptr<const AudioClip> Finish(std::string_view name, Buffer b, float peak) {
     float top = 0;
     for (float v : b.s)
@@ -172,7 +183,7 @@ std::shared_ptr<const AudioClip> Finish(std::string_view name, Buffer b, float p
 }
 
 std::shared_ptr<const AudioClip> MakeButton() {
-    Buffer b(0.08);
+    Buffer b(kButtonSeconds);
     Noise noise;
     // A short wooden "tock": a falling sine with a touch of filtered noise for the contact.
     AddNote(b, {.length = 0.08,
@@ -188,7 +199,7 @@ std::shared_ptr<const AudioClip> MakeButton() {
 }
 
 std::shared_ptr<const AudioClip> MakeBox() {
-    Buffer b(0.3);
+    Buffer b(kBoxSeconds);
     Noise noise;
     // The lid's pop: a fast upward sweep, a puff of air, then a bright ring.
     AddNote(b, {.length = 0.25,
@@ -212,7 +223,7 @@ std::shared_ptr<const AudioClip> MakeBox() {
 }
 
 std::shared_ptr<const AudioClip> MakeBubble() {
-    Buffer b(0.2);
+    Buffer b(kBubbleSeconds);
     // Two "bloops": sines whose pitch rises as a bubble's does when it closes.
     AddNote(b, {.length = 0.14,
                 .freq = 350,
@@ -235,7 +246,7 @@ std::shared_ptr<const AudioClip> MakeBubble() {
 }
 
 std::shared_ptr<const AudioClip> MakeMoney() {
-    Buffer b(0.5);
+    Buffer b(kMoneySeconds);
     // The classic two-note coin: B5, then a ringing E6.
     AddNote(b, {.length = 0.09,
                 .freq = MidiToHz(83),
@@ -256,7 +267,7 @@ std::shared_ptr<const AudioClip> MakeMoney() {
 }
 
 std::shared_ptr<const AudioClip> MakeUpgrade() {
-    Buffer b(1.0);
+    Buffer b(kUpgradeSeconds);
     // A rising C major arpeggio on bells; the top note rings longest.
     constexpr std::array<int, 4> kNotes = {72, 76, 79, 84};
     for (size_t i = 0; i < kNotes.size(); ++i) {
@@ -275,7 +286,7 @@ std::shared_ptr<const AudioClip> MakeUpgrade() {
 }
 
 std::shared_ptr<const AudioClip> MakeStar() {
-    Buffer b(0.7);
+    Buffer b(kStarSeconds);
     Noise noise;
     // Quick high bell notes climbing, over a faint airy shimmer.
     constexpr std::array<int, 5> kNotes = {88, 91, 95, 98, 100};
@@ -297,7 +308,7 @@ std::shared_ptr<const AudioClip> MakeStar() {
 }
 
 std::shared_ptr<const AudioClip> MakeWhoosh() {
-    constexpr double kLength = 0.45;
+    constexpr double kLength = kWhooshSeconds;
     Buffer b(kLength);
     Noise noise;
     // Air rushing past: noise whose band rises and falls as the object passes.
@@ -309,7 +320,7 @@ std::shared_ptr<const AudioClip> MakeWhoosh() {
 }
 
 std::shared_ptr<const AudioClip> MakeMissionCompleted() {
-    Buffer b(1.5);
+    Buffer b(kMissionCompletedSeconds);
     // A short fanfare: three pick-up notes, then a held C major chord with a little vibrato.
     constexpr std::array<int, 3> kPickup = {67, 72, 76};
     for (size_t i = 0; i < kPickup.size(); ++i)
@@ -339,7 +350,8 @@ std::shared_ptr<const AudioClip> MakeMusic() {
     // 120 beats a minute, eight bars of 4/4: 16 s, and an eighth note is exactly 11 025 samples.
     constexpr double kEighth = 0.25;
     constexpr int kBars = 8;
-    Buffer b(kBars * 8 * kEighth, /*loops=*/true);
+    static_assert(kBars * 8 * kEighth == kMusicSeconds);
+    Buffer b(kMusicSeconds, /*loops=*/true);
     Noise noise;
 
     // I - vi - IV - V, twice.
@@ -437,26 +449,32 @@ namespace {
 
 struct Entry {
     std::string_view name;
+    double seconds;  // the clip's length, as its maker's buffer has it
     std::shared_ptr<const AudioClip> (*make)();
 };
 constexpr std::array<Entry, 9> kEntries = {{
-    {SoundSynth::Button, MakeButton},
-    {SoundSynth::Box, MakeBox},
-    {SoundSynth::Bubble, MakeBubble},
-    {SoundSynth::Money, MakeMoney},
-    {SoundSynth::Upgrade, MakeUpgrade},
-    {SoundSynth::Star, MakeStar},
-    {SoundSynth::Whoosh, MakeWhoosh},
-    {SoundSynth::MissionCompleted, MakeMissionCompleted},
-    {SoundSynth::Music, MakeMusic},
+    {SoundSynth::Button, kButtonSeconds, MakeButton},
+    {SoundSynth::Box, kBoxSeconds, MakeBox},
+    {SoundSynth::Bubble, kBubbleSeconds, MakeBubble},
+    {SoundSynth::Money, kMoneySeconds, MakeMoney},
+    {SoundSynth::Upgrade, kUpgradeSeconds, MakeUpgrade},
+    {SoundSynth::Star, kStarSeconds, MakeStar},
+    {SoundSynth::Whoosh, kWhooshSeconds, MakeWhoosh},
+    {SoundSynth::MissionCompleted, kMissionCompletedSeconds, MakeMissionCompleted},
+    {SoundSynth::Music, kMusicSeconds, MakeMusic},
 }};
 
+// Each clip is built once, under its own lock, so a short effect asked for on the frame loop
+// never waits for the music being built on another thread.
 std::shared_ptr<const AudioClip> Built(size_t index) {
-    static std::mutex mutex;
-    static std::array<std::shared_ptr<const AudioClip>, kEntries.size()> cache;
-    std::lock_guard lock(mutex);
-    if (!cache[index]) cache[index] = kEntries[index].make();
-    return cache[index];
+    struct Slot {
+        std::once_flag once;
+        std::shared_ptr<const AudioClip> clip;
+    };
+    static std::array<Slot, kEntries.size()> cache;
+    Slot& slot = cache[index];
+    std::call_once(slot.once, [&] { slot.clip = kEntries[index].make(); });
+    return slot.clip;
 }
 
 }  // namespace
@@ -478,6 +496,13 @@ std::vector<std::shared_ptr<const AudioClip>> SoundSynth::All() {
 std::shared_ptr<const AudioClip> SoundSynth::Find(std::string_view name) {
     for (size_t i = 0; i < kEntries.size(); ++i)
         if (kEntries[i].name == name) return Built(i);
+    return nullptr;
+}
+
+std::shared_ptr<const AudioClip> SoundSynth::Silent(std::string_view name) {
+    for (const Entry& e : kEntries)
+        if (e.name == name)
+            return std::make_shared<const AudioClip>(std::string(name), SamplesFor(e.seconds));
     return nullptr;
 }
 

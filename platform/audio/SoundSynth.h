@@ -29,6 +29,8 @@ class SoundSynth {
     // request (safe from any thread; the music takes a few tens of milliseconds) and shared
     // after that.
     static std::shared_ptr<const AudioClip> Find(std::string_view name);
+    // A silent clip of that name and length (no samples are made), or nullptr.
+    static std::shared_ptr<const AudioClip> Silent(std::string_view name);
     // Every clip, building those not built yet.
     static std::vector<std::shared_ptr<const AudioClip>> All();
 };

@@ -203,13 +203,14 @@ class WindowTest : public ::testing::Test {
     // isle on the fixture under Xvfb, a screenshot after `seconds`; false (and a skip) when this
     // machine or build has no window.
     bool Shoot(const std::string& taps, double seconds, Picture& picture,
-               const std::string& scene = kScene.string()) {
+               const std::string& scene = kScene.string(),
+               const std::string& sound = "SDL_AUDIODRIVER=dummy") {
         if (!HaveProgram("xvfb-run")) {
             skipped_ = "xvfb-run is not installed (Debian's xvfb)";
             return false;
         }
         fs::path shot = dir_ / "shot.bmp";
-        std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
+        std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY " + sound;
         if (!taps.empty()) env += " ISLE_INJECT_TAP=" + Quote(taps);
         // Under the sanitizers the program's own leak check stays off: closing the X display
         // unloads Mesa's software GL driver, whose few leaked bytes then belong to no module a
@@ -225,7 +226,7 @@ class WindowTest : public ::testing::Test {
                           " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                           " --screenshot " + Quote(shot.string()) + " --seconds " +
                           std::to_string(seconds);
-        std::string out;
+        std::string& out = output_;
         int rc = RunShell(cmd, out);
         if (rc == 2 && out.find("has no window") != std::string::npos) {
             skipped_ = "this isle was built without the window";
@@ -239,6 +240,7 @@ class WindowTest : public ::testing::Test {
 
     fs::path bin_, dir_;
     std::string skipped_;
+    std::string output_;  // what the last Shoot printed
 };
 
 bool IsMagenta(Rgb c) {
@@ -330,6 +332,16 @@ TEST_F(WindowTest, AMalformedTapScriptIsRefusedByName) {
         GTEST_SKIP() << "this isle was built without the window";
     EXPECT_EQ(rc, 2) << out;
     EXPECT_NE(out.find("ISLE_INJECT_TAP"), std::string::npos) << out;
+}
+
+// ALSA writes a screenful of its own lines when it finds no card; the game says it once.
+TEST_F(WindowTest, WithoutASoundCardOnlyTheGamesOwnLineReachesStandardError) {
+    Picture picture;
+    if (!Shoot("", 0.1, picture, kScene.string(),
+               "SDL_AUDIODRIVER=alsa ALSA_CARD=isle-test-no-such-card"))
+        GTEST_SKIP() << skipped_;
+    EXPECT_EQ(output_.find("ALSA lib"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("playing silent"), std::string::npos) << output_;
 }
 
 }  // namespace

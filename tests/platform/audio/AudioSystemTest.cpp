@@ -164,5 +164,26 @@ TEST(AudioSystemTest, RecordsPlaysAndReportsUnknownClipsOnce) {
     EXPECT_TRUE(log.Contains("\"trumpet\""));
 }
 
+// Without synthesis (headless) the game's clips are silent stand-ins that play, loop and end
+// on the same clock as the real ones, and mix to silence.
+TEST(AudioSystemTest, WithoutSynthesisClipsAreSilentAndKeepTheirLength) {
+    AudioSystem audio;
+    audio.SetSynthesis(false);
+    auto money = audio.FindClip("money");
+    ASSERT_NE(money, nullptr);
+    EXPECT_TRUE(money->silent());
+    EXPECT_FLOAT_EQ(money->length(), 0.5f);
+    auto id = audio.Play(money);
+    auto music = audio.Play(audio.FindClip("music"), {.loop = true});
+    audio.Advance(0.49f);
+    EXPECT_TRUE(audio.IsPlaying(id));
+    audio.Advance(0.02f);  // crossing 0.5 s here
+    EXPECT_FALSE(audio.IsPlaying(id));
+    for (float v : MixLeft(audio, 44100))
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_TRUE(audio.IsPlaying(music));
+    EXPECT_EQ(audio.FindClip("trumpet"), nullptr) << "unknown names stay unknown";
+}
+
 }  // namespace
 }  // namespace isle

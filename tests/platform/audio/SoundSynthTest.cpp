@@ -65,5 +65,20 @@ TEST(SoundSynthTest, TuneLoopsWithoutAJump) {
     EXPECT_LE(std::fabs(s.front() - s.back()), typical);
 }
 
+// Headless runs play silent clips: they must last exactly as long as the real ones, or a
+// one-shot's "is playing" (and whatever waits on it) would end at another frame.
+TEST(SoundSynthTest, SilentClipsLastAsLongAsTheBuiltOnes) {
+    for (std::string_view name : SoundSynth::Names()) {
+        SCOPED_TRACE(name);
+        auto silent = SoundSynth::Silent(name);
+        ASSERT_NE(silent, nullptr);
+        EXPECT_EQ(silent->name(), name);
+        EXPECT_TRUE(silent->silent());
+        EXPECT_TRUE(silent->samples().empty());
+        EXPECT_EQ(silent->sampleCount(), SoundSynth::Find(name)->sampleCount());
+    }
+    EXPECT_EQ(SoundSynth::Silent("nothing"), nullptr);
+}
+
 }  // namespace
 }  // namespace isle
