@@ -169,6 +169,102 @@ struct NavigationSystem::Detour {
     }
 };
 
+namespace {
+
+// A crowd of `capacity` agents on `mesh`, with the avoidance presets the agents use.
+DetourPtr<dtCrowd, dtFreeCrowd> MakeCrowd(int capacity, dtNavMesh& mesh) {
+    DetourPtr<dtCrowd, dtFreeCrowd> crowd(dtAllocCrowd());
+    if (!crowd || !crowd->init(capacity, NavigationSystem::kMaxAgentRadius, &mesh)) return nullptr;
+    // Avoidance presets from coarse to fine sampling (velocity samples 11, 22, 45, 66).
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 0; i < 4; ++i) {
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = presets[i][0];
+        avoid.adaptiveRings = presets[i][1];
+        avoid.adaptiveDepth = presets[i][2];
+        crowd->setObstacleAvoidanceParams(i, &avoid);
+    }
+    return crowd;
+}
+
+// Carries one agent over to a larger crowd as it stood: corridor, local walls, speeds and its
+// move request, so that growing the crowd does not change where anyone walks. A path still in
+// the old crowd's planning queue is asked for again from the same corridor.
+void CopyAgent(const dtCrowdAgent& from, dtCrowdAgent& to) {
+    to.state = from.state;
+    to.partial = from.partial;
+    to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+    to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(),
+                            from.corridor.getPathCount());
+    // The boundary is plain data (segments and polygon refs); its class forbids copying only
+    // to keep it out of containers.
+    std::memcpy(static_cast<void*>(&to.boundary), static_cast<const void*>(&from.boundary),
+                sizeof(dtLocalBoundary));
+    to.topologyOptTime = from.topologyOptTime;
+    std::memcpy(to.neis, from.neis, sizeof(from.neis));
+    to.nneis = from.nneis;
+    to.desiredSpeed = from.desiredSpeed;
+    dtVcopy(to.npos, from.npos);
+    dtVcopy(to.disp, from.disp);
+    dtVcopy(to.dvel, from.dvel);
+    dtVcopy(to.nvel, from.nvel);
+    dtVcopy(to.vel, from.vel);
+    to.params = from.params;
+    std::memcpy(to.cornerVerts, from.cornerVerts, sizeof(from.cornerVerts));
+    std::memcpy(to.cornerFlags, from.cornerFlags, sizeof(from.cornerFlags));
+    std::memcpy(to.cornerPolys, from.cornerPolys, sizeof(from.cornerPolys));
+    to.ncorners = from.ncorners;
+    to.targetState = from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH
+                         ? static_cast<unsigned char>(DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE)
+                         : from.targetState;
+    to.targetRef = from.targetRef;
+    dtVcopy(to.targetPos, from.targetPos);
+    to.targetPathqRef = DT_PATHQ_INVALID;
+    to.targetReplan = from.targetReplan;
+    to.targetReplanTime = from.targetReplanTime;
+}
+
+// dtCrowd::addAgent leaves the corners, the move request's target and the collision
+// displacement as the agent table's memory had them (a reused slot keeps its last agent's);
+// the crowd reads some of them before its first update sets them.
+void ClearUnsetFields(dtCrowdAgent& ag) {
+    ag.ncorners = 0;
+    std::memset(ag.cornerVerts, 0, sizeof(ag.cornerVerts));
+    std::memset(ag.cornerFlags, 0, sizeof(ag.cornerFlags));
+    std::memset(ag.cornerPolys, 0, sizeof(ag.cornerPolys));
+    dtVset(ag.disp, 0, 0, 0);
+    ag.targetRef = 0;
+    dtVset(ag.targetPos, 0, 0, 0);
+    ag.targetPathqRef = DT_PATHQ_INVALID;
+    ag.targetReplan = false;
+}
+
+}  // namespace
+
+bool NavigationSystem::GrowCrowd() {
+    dtCrowd& old = *dt_->crowd;
+    const int capacity = old.getAgentCount();
+    if (capacity >= kMaxAgents) return false;
+    auto grown = MakeCrowd(std::min(capacity * 2, kMaxAgents), *dt_->mesh);
+    if (!grown) return false;
+    // A new crowd hands out the lowest free index first: adding one agent per old index keeps
+    // every agent at its index, and so the crowd's walking order.
+    for (int i = 0; i < capacity; ++i) {
+        const dtCrowdAgent& from = *old.getAgent(i);
+        if (grown->addAgent(from.npos, &from.params) != i) return false;
+        CopyAgent(from, *grown->getEditableAgent(i));
+    }
+    for (int i = 0; i < capacity; ++i)
+        if (!old.getAgent(i)->active) grown->removeAgent(i);
+    dt_->crowd = std::move(grown);
+    return true;
+}
+
+int NavigationSystem::crowdCapacity() const {
+    return dt_ ? dt_->crowd->getAgentCount() : 0;
+}
+
 struct NavigationSystem::Slot {
     uint32_t generation = 0;
     bool live = false;
@@ -194,7 +290,8 @@ struct NavigationSystem::Slot {
     mutable uint64_t remainingStamp = ~uint64_t{0};
 };
 
-NavigationSystem::NavigationSystem() = default;
+NavigationSystem::NavigationSystem(int initialCrowdCapacity)
+    : initialCapacity_(std::clamp(initialCrowdCapacity, 1, kMaxAgents)) {}
 NavigationSystem::~NavigationSystem() = default;
 
 bool NavigationSystem::hasMesh() const {
@@ -239,23 +336,15 @@ bool NavigationSystem::Install(NavMeshBakeResult bake) {
     d->bounds = bake.bounds;
     d->mesh.reset(dtAllocNavMesh());
     d->query.reset(dtAllocNavMeshQuery());
-    d->crowd.reset(dtAllocCrowd());
-    if (!d->mesh || !d->query || !d->crowd ||
+    int capacity = initialCapacity_;
+    while (capacity < liveAgents_ && capacity < kMaxAgents)
+        capacity *= 2;
+    if (!d->mesh || !d->query ||
         dtStatusFailed(d->mesh->init(d->tile.data(), static_cast<int>(d->tile.size()), 0)) ||
         dtStatusFailed(d->query->init(d->mesh.get(), 2048)) ||
-        !d->crowd->init(kMaxAgents, kMaxAgentRadius, d->mesh.get())) {
+        !(d->crowd = MakeCrowd(std::min(capacity, kMaxAgents), *d->mesh))) {
         Log::Error("navigation mesh: Detour could not load the baked mesh");
         return false;
-    }
-    // Avoidance presets from coarse to fine sampling (velocity samples 11, 22, 45, 66).
-    dtObstacleAvoidanceParams avoid = *d->crowd->getObstacleAvoidanceParams(0);
-    const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-    for (int i = 0; i < 4; ++i) {
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = presets[i][0];
-        avoid.adaptiveRings = presets[i][1];
-        avoid.adaptiveDepth = presets[i][2];
-        d->crowd->setObstacleAvoidanceParams(i, &avoid);
     }
     d->FindIslands();
     dt_ = std::move(d);
@@ -333,7 +422,9 @@ bool NavigationSystem::Place(Slot& s, Vector3 position) {
     p.radius = s.params.radius;
     p.height = s.params.height;
     s.crowd = dt_->crowd->addAgent(&onMesh.x, &p);
+    if (s.crowd < 0 && GrowCrowd()) s.crowd = dt_->crowd->addAgent(&onMesh.x, &p);
     if (s.crowd < 0) return false;
+    ClearUnsetFields(*dt_->crowd->getEditableAgent(s.crowd));
     s.position = onMesh;
     s.applied = {};
     s.appliedSpeed = -1.0f;

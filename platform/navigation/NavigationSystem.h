@@ -62,9 +62,12 @@ class NavAgentListener {
 class NavigationSystem {
   public:
     static constexpr int kMaxAgents = 1024;
+    // The crowd starts this large and doubles when full (up to kMaxAgents): DetourCrowd walks
+    // its whole capacity in several phases of every step, so it is kept near the scene's need.
+    static constexpr int kInitialCrowdCapacity = 16;
     static constexpr float kMaxAgentRadius = 1.0f;
 
-    NavigationSystem();
+    explicit NavigationSystem(int initialCrowdCapacity = kInitialCrowdCapacity);
     ~NavigationSystem();
     NavigationSystem(const NavigationSystem&) = delete;
     NavigationSystem& operator=(const NavigationSystem&) = delete;
@@ -97,6 +100,7 @@ class NavigationSystem {
     void RemoveAgent(NavAgentHandle agent);  // none or stale: nothing happens
     bool IsValid(NavAgentHandle agent) const;
     int agentCount() const { return liveAgents_; }
+    int crowdCapacity() const;  // agents the crowd has room for now; 0 without a mesh
 
     void SetParams(NavAgentHandle agent, const NavAgentParams& params);
     NavAgentParams Params(NavAgentHandle agent) const;
@@ -148,6 +152,7 @@ class NavigationSystem {
     float Remaining(const Slot& slot) const;
     float CorridorLength(const Slot& slot) const;
     void StepCrowd(float dt);
+    bool GrowCrowd();  // doubles a full crowd's capacity, every agent walking on as it was
 
     std::unique_ptr<Detour> dt_;
     std::vector<Slot> slots_;
@@ -155,6 +160,7 @@ class NavigationSystem {
     int liveAgents_ = 0;
     int polygonCount_ = 0;
     uint64_t updates_ = 0;
+    int initialCapacity_;
     NavBuildSettings settings_;
 };
 

@@ -327,6 +327,49 @@ TEST_F(NavigationTest, WarpMovesAtOnceAndDropsThePath) {
     EXPECT_EQ(nav.Velocity(a), Vector3::zero());
 }
 
+// The crowd starts small and doubles when full. Growing in the middle of a walk, with plans
+// still queued, must not move anyone differently from a crowd that had the room all along.
+TEST_F(NavigationTest, TheCrowdGrowsWithItsAgentsAndEveryoneWalksAsInARoomyOne) {
+    NavigationSystem small(4), roomy(64);
+    ASSERT_TRUE(small.Install(bake));
+    ASSERT_TRUE(roomy.Install(bake));
+    EXPECT_EQ(small.crowdCapacity(), 4);
+    std::vector<NavAgentHandle> inSmall, inRoomy;
+    auto add = [&](int i) {
+        const Vector3 from{-25.0f + 2.5f * static_cast<float>(i % 6), 0, -15.0f + 5.0f * (i / 6)};
+        const Vector3 to{20.0f - 1.5f * static_cast<float>(i), 0, 12.0f - 2.0f * (i % 4)};
+        for (auto [n, list] : {std::pair{&small, &inSmall}, std::pair{&roomy, &inRoomy}}) {
+            list->push_back(n->AddAgent(from, {.radius = 0.4f, .stoppingDistance = 0.3f}));
+            ASSERT_TRUE(n->SetDestination(list->back(), to));
+        }
+    };
+    auto step = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            small.Update(kDt);
+            roomy.Update(kDt);
+            for (size_t i = 0; i < inSmall.size(); ++i) {
+                ASSERT_EQ(small.Position(inSmall[i]), roomy.Position(inRoomy[i])) << "agent " << i;
+                ASSERT_EQ(small.Velocity(inSmall[i]), roomy.Velocity(inRoomy[i])) << "agent " << i;
+                ASSERT_EQ(small.PathState(inSmall[i]), roomy.PathState(inRoomy[i]));
+            }
+        }
+    };
+    for (int i = 0; i < 4; ++i)
+        add(i);
+    step(1);  // plans queued, some walking
+    for (int i = 4; i < 13; ++i) {
+        add(i);  // past 4 and 8: the small crowd grows with walks and plans under way
+        step(3);
+    }
+    EXPECT_EQ(small.crowdCapacity(), 16);
+    small.RemoveAgent(inSmall[2]);
+    roomy.RemoveAgent(inRoomy[2]);
+    inSmall.erase(inSmall.begin() + 2);
+    inRoomy.erase(inRoomy.begin() + 2);
+    step(60 * 8);
+    EXPECT_EQ(small.agentCount(), 12);
+}
+
 TEST(NavigationRebuildTest, AgentsWaitForAMeshAndSurviveRebuilds) {
     NavigationSystem nav;
     NavAgentHandle a = nav.AddAgent({-20, 0, 0});
