@@ -10,6 +10,7 @@
 #include "Scripts/simulation/ProductionPoint.h"
 #include "app/Autoplayer.h"
 #include "platform/Engine.h"
+#include "platform/base/Saturating.h"
 #include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 
@@ -34,26 +35,28 @@ void GameReport::FollowWallet(MoneyManager* wallet) {
     if (!wallet) return;
     // Moving on to the next island forfeits the balance: what the last wallet held and the
     // new one does not.
-    if (sawWallet_) coinsForfeited_ += balance_ - wallet->currentCoin;
+    if (sawWallet_)
+        coinsForfeited_ =
+            SaturatingAdd(coinsForfeited_, SaturatingSub(balance_, wallet->currentCoin));
     balance_ = wallet->currentCoin;
     if (!sawWallet_) {
         sawWallet_ = true;
         balanceAtStart_ = balance_;
     }
     walletSubscription_ = wallet->onCoinUpdate.Subscribe([this](int64_t balance, bool adding) {
-        int64_t delta = balance - balance_;
+        int64_t delta = SaturatingSub(balance, balance_);
         balance_ = balance;
         if (adding)
-            coinsEarned_ += delta;
+            coinsEarned_ = SaturatingAdd(coinsEarned_, delta);
         else
-            coinsSpent_ -= delta;
+            coinsSpent_ = SaturatingSub(coinsSpent_, delta);
     });
 }
 
 void GameReport::FoldBoard() {
     served_.customersServed += boardLedger_.customersServed;
     served_.itemsPaid += boardLedger_.itemsPaid;
-    served_.coinsPaid += boardLedger_.coinsPaid;
+    served_.coinsPaid = SaturatingAdd(served_.coinsPaid, boardLedger_.coinsPaid);
     boardLedger_ = {};
     if (levelsAtEntry_ >= 0) levelsBought_ += levelsNow_ - levelsAtEntry_;
     levelsAtEntry_ = -1;
@@ -81,7 +84,9 @@ void GameReport::AfterFrame(Engine& engine) {
                     remaining_.try_emplace(Key(customer->handle()), customer->remainingAmount);
                 if (!fresh && customer->remainingAmount < it->second) {
                     int32_t price = customer->currentPP ? customer->currentPP->productPrice : 0;
-                    expectedFromPrices_ += int64_t{it->second - customer->remainingAmount} * price;
+                    expectedFromPrices_ =
+                        SaturatingAdd(expectedFromPrices_,
+                                      int64_t{it->second - customer->remainingAmount} * price);
                 }
                 it->second = customer->remainingAmount;
             }
@@ -127,8 +132,10 @@ void GameReport::Finish(Engine& engine) {
 
 // Coins: what the wallet held when first seen, plus what came in, minus what went out and
 // what was left behind on the islands bought past.
+// In 128 bits, so that balances near the 64-bit limit still add up exactly.
 bool GameReport::Accounted() const {
-    return balanceAtStart_ + coinsEarned_ - coinsSpent_ - coinsForfeited_ == balanceAtEnd_;
+    return __int128{balanceAtStart_} + coinsEarned_ - coinsSpent_ - coinsForfeited_ ==
+           balanceAtEnd_;
 }
 
 std::string GameReport::ToText(Engine& engine, long frames, const Autoplayer* player) const {

@@ -1,7 +1,10 @@
 #include "app/HeadlessRunner.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -20,23 +23,32 @@ namespace isle {
 
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) {
     DebugControl::showPanel = options.debug;
+    namespace fs = std::filesystem;
     SceneManager& scenes = engine.scenes();
+    std::error_code ec;  // a name too long for the file system reads as no such file
     std::string buildError;
     // A scene named by path needs no build list; one named by name, or start-up, does.
-    bool haveBuild = !options.scene || std::filesystem::exists(scenes.sceneDir() / "build.json")
+    bool haveBuild = !options.scene || fs::exists(scenes.sceneDir() / "build.json", ec)
                          ? scenes.LoadBuildList(&buildError)
                          : false;
     if (options.scene) {
-        const std::string& s = *options.scene;
-        bool isPath = std::filesystem::path(s).has_extension();
-        if (!isPath && scenes.BuildIndexOf(s) < 0 && !std::filesystem::exists(scenes.PathOf(s))) {
+        std::string s = *options.scene;
+        bool isPath = fs::path(s).has_extension();
+        if (!isPath && scenes.BuildIndexOf(s) < 0 && !fs::exists(scenes.PathOf(s), ec)) {
             error =
                 "no scene named \"" + s + "\" (scenes are in " + scenes.sceneDir().string() + ")";
             return false;
         }
-        if (isPath && !std::filesystem::exists(s)) {
-            error = "no scene file \"" + s + "\"";
-            return false;
+        if (isPath && !fs::is_regular_file(s, ec)) {
+            // A path may also be relative to the scene folder, as build-list entries are.
+            fs::path inScenes = scenes.sceneDir() / s;
+            if (fs::path(s).is_relative() && fs::is_regular_file(inScenes, ec)) {
+                s = inScenes.string();
+            } else {
+                error = "no scene file \"" + s + "\" (looked here and in " +
+                        scenes.sceneDir().string() + ")";
+                return false;
+            }
         }
         return scenes.LoadSceneNow(s, &error);
     }
@@ -47,11 +59,20 @@ bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) 
     return scenes.LoadSceneNow(scenes.NameOfBuildIndex(0), &error);
 }
 
+namespace {
+// Set by SIGINT or SIGTERM: the run stops at the end of the frame, saves and reports.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+}  // namespace
+
 int RunHeadless(const Options& options) {
     auto wallStart = std::chrono::steady_clock::now();
     EngineOptions eo;
     eo.dataDir = options.dataDir;
     eo.seed = options.seed;
+    if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
     Engine engine(eo);
     engine.audio().SetSynthesis(false);  // nobody listens: clips keep their lengths, no samples
     std::string error;
@@ -62,12 +83,25 @@ int RunHeadless(const Options& options) {
     GameReport report;
     Autoplayer player(options.seed);
     const float dt = 1.0f / 60.0f;
-    const long frames = std::lround(options.seconds / dt);
-    for (long f = 0; f < frames; ++f) {
+    const long planned = std::lround(static_cast<double>(options.seconds) / dt);
+    stopSignal = 0;
+    struct sigaction stop = {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction oldInt = {}, oldTerm = {};
+    sigaction(SIGINT, &stop, &oldInt);
+    sigaction(SIGTERM, &stop, &oldTerm);
+    long frames = 0;
+    for (; frames < planned && !stopSignal; ++frames) {
         if (options.autoplay) player.BeforeFrame(engine);
         engine.Step(dt);
         report.AfterFrame(engine);
     }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    if (stopSignal)
+        std::fprintf(stderr, "isle: stopped by %s after %.1f game seconds; saving and reporting\n",
+                     stopSignal == SIGINT ? "SIGINT" : "SIGTERM", frames * dt);
     report.Finish(engine);
     engine.prefs().Save();
     engine.prefs().WaitIdle();
@@ -84,7 +118,7 @@ int RunHeadless(const Options& options) {
     // Wall-clock figures vary from run to run: they go to standard error.
     std::fprintf(stderr, "wall: %.2f s, %.0f simulated seconds per wall second\n", wall,
                  wall > 0 ? frames * dt / wall : 0.0);
-    return 0;
+    return stopSignal ? 128 + stopSignal : 0;
 }
 
 int RunCheck(const std::string& dir) {

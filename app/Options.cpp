@@ -1,16 +1,21 @@
 #include "app/Options.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace isle {
 
 namespace {
+// Plain decimal only: strtof alone would also take "0x10", "inf" and "nan".
 bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+    return end == s.c_str() + s.size() && std::isfinite(out);
 }
 template <class T>
 bool ParseInt(const std::string& s, T& out) {
@@ -20,7 +25,7 @@ bool ParseInt(const std::string& s, T& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: isle [--scene NAME] [--data-dir DIR] [--seed N] [--size WxH]\n"
+    return "usage: isle [--scene NAME] [--data-dir DIR] [--data-root DIR] [--seed N] [--size WxH]\n"
            "            [--screenshot FILE --seconds N] [--record DIR] [--debug]\n"
            "       isle --headless [--scene NAME] [--seconds N] [--seed N] [--data-dir DIR]\n"
            "            [--autoplay] [--json]\n"
@@ -36,9 +41,11 @@ std::string UsageText() {
            ")\n"
            "  --autoplay       a simple player taps and buys through the pointer\n"
            "  --json           print the headless report as JSON\n"
+           "  --data-root DIR  the folder holding scenes/ and assets/ (default: found beside the\n"
+           "                   program, in its install prefix, or in the source tree)\n"
            "  --check DIR      check every scene file in DIR and exit\n"
-           "  --screenshot F   save the window's picture to F after --seconds of game time, then "
-           "quit\n"
+           "  --screenshot F   save the window's picture to F (.png or .bmp) after --seconds of\n"
+           "                   game time, then quit\n"
            "  --record DIR     save every frame as numbered PNGs in DIR\n"
            "  --size WxH       window size in pixels (default 540x960)\n"
            "  --debug          show the developers' debug panel on every island (F2 in the "
@@ -84,8 +91,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.scene = v;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!ParseFloat(v, o.seconds) || o.seconds < 0) {
-                error = "--seconds needs a number of seconds >= 0, got \"" + v + "\"";
+            if (!ParseFloat(v, o.seconds) || !(o.seconds >= 0) || o.seconds > kMostSeconds) {
+                error =
+                    "--seconds needs a number of seconds from 0 to 100000000, got \"" + v + "\"";
                 return std::nullopt;
             }
             o.secondsGiven = true;
@@ -98,6 +106,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
+            o.dataDirGiven = true;
+        } else if (a == "--data-root") {
+            if (!value(v)) return std::nullopt;
+            o.dataRoot = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
@@ -118,8 +130,79 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    // Combinations that cannot be run.
+    if (o.headless && (o.screenshot || o.recordDir)) {
+        error = std::string(o.screenshot ? "--screenshot" : "--record") +
+                " needs the window; it cannot be used with --headless";
+        return std::nullopt;
+    }
+    if (o.screenshot) {
+        // The picture's format follows the name: a .jpg holding PNG bytes would mislead.
+        const auto ext = std::filesystem::path(*o.screenshot).extension();
+        if (ext != ".png" && ext != ".bmp") {
+            error =
+                "--screenshot writes PNG (or BMP) pictures: give a file name ending in .png, "
+                "got \"" +
+                *o.screenshot + "\"";
+            return std::nullopt;
+        }
+    }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     return o;
+}
+
+namespace {
+bool HasScenes(const std::filesystem::path& root) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(root / "scenes" / "build.json", ec);
+}
+}  // namespace
+
+std::filesystem::path FindDataRoot(const Options& options, const std::filesystem::path& programDir,
+                                   std::string& error) {
+    if (!options.dataRoot.empty()) {
+        if (HasScenes(options.dataRoot)) return options.dataRoot;
+        error = "--data-root \"" + options.dataRoot.string() +
+                "\" has no scenes/build.json: give the folder that holds scenes/ and assets/";
+        return {};
+    }
+    const std::filesystem::path candidates[] = {
+        programDir,
+        programDir.parent_path() / "share" / "isle-stalls",
+        std::filesystem::path(ISLE_SOURCE_DIR),
+    };
+    for (const auto& c : candidates)
+        if (!c.empty() && HasScenes(c)) return c;
+    error = "cannot find the game's scenes (looked beside the program in " + programDir.string() +
+            ", in " + candidates[1].string() + " and in " + candidates[2].string() +
+            "); give the folder that holds scenes/ and assets/ with --data-root";
+    return {};
+}
+
+bool PrepareDataDir(Options& options, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string problem;
+    if (fs::exists(options.dataDir, ec) && !fs::is_directory(options.dataDir, ec)) {
+        problem = "is not a folder";
+    } else if (fs::create_directories(options.dataDir, ec); ec) {
+        problem = "cannot be created (" + ec.message() + ")";
+    } else if (!fs::is_directory(options.dataDir, ec)) {
+        problem = "is not a folder";
+    } else if (::access(options.dataDir.c_str(), R_OK | W_OK | X_OK) != 0) {
+        problem = "cannot be written (no rights)";
+    }
+    if (problem.empty()) return true;
+    if (options.dataDirGiven) {
+        error = "--data-dir \"" + options.dataDir.string() + "\" " + problem;
+        return false;
+    }
+    std::fprintf(stderr,
+                 "isle: warning: the save folder \"%s\" %s; playing without saving this session "
+                 "(choose a folder with --data-dir)\n",
+                 options.dataDir.string().c_str(), problem.c_str());
+    options.dataDir.clear();
+    return true;
 }
 
 }  // namespace isle

@@ -21,6 +21,8 @@ struct Options {
     bool secondsGiven = false;
     uint64_t seed = 1;
     std::filesystem::path dataDir;
+    bool dataDirGiven = false;       // false: the default folder, which may fall back to memory
+    std::filesystem::path dataRoot;  // holds scenes/ and assets/; empty: FindDataRoot decides
     std::optional<std::string> screenshot;
     std::optional<std::string> recordDir;
     int width = 540;
@@ -32,5 +34,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string UsageText();
 // Where the store lives when --data-dir is not given.
 std::filesystem::path DefaultDataDir();
+
+// The folder holding scenes/ and assets/: --data-root if given (empty, with `error`, when it has
+// no scenes/build.json), else the first of: beside the program (a copied build), the install
+// prefix's share/isle-stalls, the source tree it was built from.
+std::filesystem::path FindDataRoot(const Options& options, const std::filesystem::path& programDir,
+                                   std::string& error);
+
+// Makes sure the store's folder can be used. A folder given with --data-dir that cannot be
+// used is an error (false, with `error`); the default folder falls back to memory, with a
+// warning, by clearing `options.dataDir`.
+bool PrepareDataDir(Options& options, std::string& error);
+
+// The longest run --seconds accepts: its frame count stays far inside a 64-bit counter.
+constexpr float kMostSeconds = 1e8f;
 
 }  // namespace isle

@@ -1,14 +1,27 @@
 // isle: the game in a window, the headless runner and the scene checker.
 
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The folder of the running program, wherever it was installed or copied to.
+std::filesystem::path ProgramDir(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    return exe.parent_path();
+}
+
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = isle::ParseOptions(args, error);
@@ -21,6 +34,34 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->checkDir) return isle::RunCheck(*options->checkDir);
+    options->dataRoot = isle::FindDataRoot(*options, ProgramDir(argv[0]), error);
+    if (options->dataRoot.empty() || !isle::PrepareDataDir(*options, error)) {
+        std::fprintf(stderr, "isle: %s\n", error.c_str());
+        return 2;
+    }
     if (options->headless) return isle::RunHeadless(*options);
+    if (options->recordDir) {
+        // Fail before recording anything, not at the first frame.
+        std::error_code ec;
+        std::filesystem::create_directories(*options->recordDir, ec);
+        if (ec || !std::filesystem::is_directory(*options->recordDir, ec)) {
+            std::fprintf(stderr, "isle: --record: cannot make the folder \"%s\"%s\n",
+                         options->recordDir->c_str(),
+                         ec ? (" (" + ec.message() + ")").c_str() : " (a file is in the way)");
+            return 2;
+        }
+    }
     return isle::RunWindow(*options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A last net: whatever slipped through gets a message and a failing status, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "isle: %s\n", e.what());
+        return 1;
+    }
 }

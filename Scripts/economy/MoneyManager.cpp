@@ -6,6 +6,7 @@
 #include "Scripts/presentation/UIShaker.h"
 #include "platform/Engine.h"
 #include "platform/base/Random.h"
+#include "platform/base/Saturating.h"
 #include "platform/render/Animation.h"
 #include "platform/render/Camera.h"
 #include "platform/store/PreferenceStore.h"
@@ -60,7 +61,7 @@ void MoneyManager::CheckSavedCoin() {
 }
 
 void MoneyManager::AddCoin(int64_t amount) {
-    currentCoin += amount;
+    currentCoin = SaturatingAdd(currentCoin, amount);
     if (DataManager* data = DataManager::instance) data->currentCoin = currentCoin;
     Show(coinText, DataManager::CoinFormatting(currentCoin));
     // Not flushed here: the store's timed flush and the flush on quit keep it.
@@ -69,7 +70,7 @@ void MoneyManager::AddCoin(int64_t amount) {
 }
 
 void MoneyManager::ReduceCoin(int64_t amount) {
-    currentCoin -= amount;
+    currentCoin = SaturatingSub(currentCoin, amount);
     if (DataManager* data = DataManager::instance) {
         data->currentCoin = currentCoin;
         data->Save();
@@ -88,7 +89,7 @@ void MoneyManager::ResetCoin() {
 }
 
 void MoneyManager::AddGem(int32_t amount) {
-    currentGem += amount;
+    currentGem = SaturatingAdd(currentGem, amount);
     if (DataManager* data = DataManager::instance) data->currentGem = currentGem;
     Show(gemText, std::to_string(currentGem));
     Engine::current().prefs().SetInt("currentGem", currentGem);

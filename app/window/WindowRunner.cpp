@@ -67,6 +67,7 @@ int RunWindow(const Options& options) {
     EngineOptions eo;
     eo.dataDir = options.dataDir;
     eo.seed = options.seed;
+    if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
     Engine engine(eo);
     engine.input().screenSize = window->drawableSize();
     RumbleHaptics::Installation haptics = RumbleHaptics::Install();
@@ -76,7 +77,9 @@ int RunWindow(const Options& options) {
         return 2;
     }
 
-    FramePainter painter(window->renderer(), ArtLibrary::DefaultSpriteDir());
+    FramePainter painter(window->renderer(), options.dataRoot.empty()
+                                                 ? ArtLibrary::DefaultSpriteDir()
+                                                 : options.dataRoot / "assets" / "sprites");
     InputFeed feed(window->window(), window->renderer());
     SceneBrowser inspector(window->window(), window->renderer());
     FrameCapture capture(window->renderer());

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/store/PreferenceStore.h"
+
 namespace {
 
 struct Outcome {
@@ -17,11 +19,13 @@ struct Outcome {
     std::string out;  // standard output and standard error together
 };
 
-// With `stdoutOnly`, standard error (wall-clock figures) is left out.
-Outcome RunIsle(const std::string& args, bool stdoutOnly = false) {
+std::string IsleBinary() {
     const char* bin = std::getenv("ISLE_BIN");
-    std::string cmd = std::string(bin ? bin : ISLE_BINARY_DIR "/isle") + " " + args +
-                      (stdoutOnly ? " 2>/dev/null" : " 2>&1");
+    return bin ? bin : ISLE_BINARY_DIR "/isle";
+}
+
+// Runs a shell command line, collecting its output and exit status.
+Outcome RunShell(const std::string& cmd) {
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -32,6 +36,13 @@ Outcome RunIsle(const std::string& args, bool stdoutOnly = false) {
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// With `stdoutOnly`, standard error (wall-clock figures) is left out. `env` goes before the
+// program, as in "XDG_DATA_HOME=/x".
+Outcome RunIsle(const std::string& args, bool stdoutOnly = false, const std::string& env = "") {
+    return RunShell(env + " " + IsleBinary() + " " + args +
+                    (stdoutOnly ? " 2>/dev/null" : " 2>&1"));
 }
 
 std::string Fixture(const char* name) {
@@ -52,6 +63,25 @@ TEST(Cli, BadInputGetsAClearMessageAndANonZeroExit) {
         {"--headless --scene NoSuchIsland", 2, "no scene named \"NoSuchIsland\""},
         {"--headless --scene /nowhere/x.json", 2, "no scene file"},
         {"--check /nowhere", 2, "is not a folder"},
+        // Numbers that cannot be run, rather than runs that do nothing or something else.
+        {"--headless --seconds 1e30", 2, "--seconds needs a number of seconds from 0"},
+        {"--headless --seconds 3e17", 2, "--seconds needs a number of seconds from 0"},
+        {"--headless --seconds 0x10", 2, "got \"0x10\""},
+        {"--headless --seconds -2", 2, "got \"-2\""},
+        {"--headless --seconds nan", 2, "got \"nan\""},
+        {"--headless --seconds inf", 2, "got \"inf\""},
+        {"--headless --scene " + std::string(300, 'a'), 2, "no scene named \"aaaa"},
+        {"--headless --scene " + std::string(300, 'a') + ".json", 2, "no scene file"},
+        {"--headless --screenshot shot.png", 2, "cannot be used with --headless"},
+        {"--headless --record frames", 2, "cannot be used with --headless"},
+        {"--screenshot shot.jpg", 2, "give a file name ending in .png"},
+        {"--headless --data-dir /dev/null --seconds 1", 2,
+         "--data-dir \"/dev/null\" is not a folder"},
+        {"--headless --data-dir /proc/isle --seconds 1", 2,
+         "--data-dir \"/proc/isle\" cannot be created"},
+        {"--headless --data-root /tmp --seconds 1", 2,
+         "--data-root \"/tmp\" has no scenes/build.json"},
+        {"--record /dev/null/frames --seconds 1", 2, "--record: cannot make the folder"},
     };
     for (const Case& c : cases) {
         Outcome r = RunIsle(c.args);
@@ -89,6 +119,80 @@ TEST(Cli, HeadlessRunsTheFixtureSceneAndRepeatsItselfExactly) {
     EXPECT_NE(a.out.find("scene: EngineDemo"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("game time: 10.0 s (600 frames)"), std::string::npos) << a.out;
     EXPECT_EQ(a.out, b.out) << "same seed, same report";
+}
+
+TEST(Cli, OnlyTheDefaultSaveFolderFallsBackToMemoryWithAWarning) {
+    Outcome r = RunIsle("--headless --scene " + Fixture("engine_demo.json") + " --seconds 1", false,
+                        "XDG_DATA_HOME=/dev/null");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("warning: the save folder \"/dev/null/isle-stalls\""), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("playing without saving"), std::string::npos) << r.out;
+}
+
+TEST(Cli, AScenePathMayBeRelativeToTheSceneFolder) {
+    Outcome r = RunIsle("--headless --scene GameScene.json --seconds 1 --data-dir " +
+                            (std::filesystem::temp_directory_path() / "isle_cli_rel").string(),
+                        true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene: GameScene"), std::string::npos) << r.out;
+}
+
+TEST(Cli, ADataRootElsewhereServesItsOwnScenes) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "isle_cli_root";
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    fs::copy_file(Fixture("engine_demo.json"), root / "scenes" / "Demo.json");
+    std::ofstream(root / "scenes" / "build.json") << R"(["Demo"])";
+    Outcome r = RunIsle("--headless --seconds 1 --data-root " + root.string() + " --data-dir " +
+                            (root / "save").string(),
+                        true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene: EngineDemo"), std::string::npos) << r.out;
+    fs::remove_all(root);
+}
+
+TEST(Cli, ABalanceAtTheLimitStaysThereAndTheReportStillAddsUp) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "isle_cli_rich";
+    fs::remove_all(dir);
+    {
+        isle::PreferenceStore store(dir / "prefs.sqlite");
+        store.SetString("currentCoin", "9223372036854775800");
+        store.SetInt("currentGem", 2147483647);
+        store.SetInt("gs_coconut", 1);  // the first station is bought: no grant of its price
+        store.SetInt("gs_coconut_slot1", 2);
+    }
+    Outcome r = RunIsle(
+        "--headless --scene GameScene --seconds 60 --data-dir " + dir.string(), true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("balance: 9223372036854775807"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("gems: 2147483647"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("coins accounted for: yes"), std::string::npos) << r.out;
+    isle::PreferenceStore store(dir / "prefs.sqlite");
+    EXPECT_EQ(store.GetString("currentCoin"), "9223372036854775807");
+    fs::remove_all(dir);
+}
+
+TEST(Cli, AStopSignalSavesAndPrintsTheReportSoFar) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "isle_cli_signal";
+    fs::remove_all(dir);
+    for (const char* signal : {"INT", "TERM"}) {
+        // The shell starts the run in the background, stops it after a moment, waits for it.
+        std::string script = IsleBinary() + " --headless --scene " + Fixture("engine_demo.json") +
+                             " --seconds 100000000 --data-dir " + dir.string() +
+                             " 2>&1 & pid=$!; sleep 1; kill -" + signal +
+                             " $pid; wait $pid; echo status=$?";
+        Outcome r = RunShell("sh -c '" + script + "'");
+        EXPECT_NE(r.out.find(std::string("stopped by SIG") + signal), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("scene: EngineDemo"), std::string::npos) << "the report: " << r.out;
+        EXPECT_NE(r.out.find(signal[0] == 'I' ? "status=130" : "status=143"), std::string::npos)
+            << r.out;
+        EXPECT_TRUE(fs::exists(dir / "prefs.sqlite")) << "the store is there";
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,37 @@ TEST_F(EconomyTest, EveryCoinChangeButTheResetRaisesTheEventAndReachesTheStore) 
     EXPECT_FALSE(engine.prefs().HasPendingChanges());
     EXPECT_EQ(TextOf("Game/Hud/Coins"), "0");
     EXPECT_TRUE(Shown("Station/Arrow")) << "so the arrow stays until the next change";
+}
+
+TEST_F(EconomyTest, BalancesStopAtTheTypesLimitInsteadOfWrapping) {
+    constexpr int64_t kMostCoins = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kLeastCoins = std::numeric_limits<int64_t>::min();
+    constexpr int32_t kMostGems = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int64_t start;
+        int64_t add;     // through AddCoin when >= 0, else ReduceCoin(-add)
+        int64_t reduce;  // through ReduceCoin afterwards
+        int64_t coins;
+    };
+    const Case cases[] = {
+        {kMostCoins - 5, 10, 0, kMostCoins}, {kMostCoins, kMostCoins, 0, kMostCoins},
+        {kMostCoins, 0, 1, kMostCoins - 1},  {-5, 0, kMostCoins, kLeastCoins},
+        {0, 0, kLeastCoins, kMostCoins},
+    };
+    for (const Case& c : cases) {
+        LoadBought(1, c.start);
+        wallet->AddCoin(c.add);
+        wallet->ReduceCoin(c.reduce);
+        EXPECT_EQ(wallet->currentCoin, c.coins) << c.start << " + " << c.add << " - " << c.reduce;
+        EXPECT_EQ(engine.prefs().GetString("currentCoin"), std::to_string(c.coins));
+    }
+    for (int32_t add : {10, kMostGems}) {
+        engine.prefs().SetInt("currentGem", kMostGems - 3);
+        LoadBought(1, 0);
+        wallet->AddGem(add);
+        EXPECT_EQ(wallet->currentGem, kMostGems) << add;
+        EXPECT_EQ(engine.prefs().GetInt("currentGem"), kMostGems);
+    }
 }
 
 TEST_F(EconomyTest, TheCounterAbbreviatesFromAThousandOn) {
