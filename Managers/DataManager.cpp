@@ -162,7 +162,9 @@ void DataManager::Save() {
     p.SetInt("Vibration", m_isVibrationOff ? 1 : 0);
     p.SetString(kCoinKey, std::to_string(currentCoin));
     p.SetInt("currentGem", currentGem);
-    p.Save();
+    // At the end of the frame: a purchase that spends through here stores what it bought in
+    // the same frame, and both reach the disk in this one flush.
+    p.SaveOnNextTick();
 }
 
 void DataManager::SaveCoin(int64_t coin) {

@@ -42,7 +42,7 @@ class DataManager : public Component {
 
     void LoadData();
     // Writes the three flags and both balances, then flushes.
-    void Save();
+    void Save();                  // flushes at the end of the frame (the store's next tick)
     void SaveCoin(int64_t coin);  // no flush
     int64_t GetLong();
     void SaveLastScene();  // writes "buildLvIndex", no flush

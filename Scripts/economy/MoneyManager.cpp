@@ -69,6 +69,8 @@ void MoneyManager::AddCoin(int64_t amount) {
     onCoinUpdate.Invoke(currentCoin, true);
 }
 
+// Every purchase reaches the disk as one flush with its cost: ReduceCoin's flush waits for the
+// end of the frame, and the purchase stores what it bought within that frame.
 void MoneyManager::ReduceCoin(int64_t amount) {
     currentCoin = SaturatingSub(currentCoin, amount);
     if (DataManager* data = DataManager::instance) {

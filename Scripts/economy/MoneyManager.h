@@ -40,10 +40,10 @@ class MoneyManager : public Component {
     void Awake() override;
 
     void CheckSavedCoin();
-    void AddCoin(int64_t amount);
-    void ReduceCoin(int64_t amount);
+    void AddCoin(int64_t amount);     // stops at the largest balance rather than wrap
+    void ReduceCoin(int64_t amount);  // saves; the flush comes at the end of the frame
     void ResetCoin();
-    void AddGem(int32_t amount);
+    void AddGem(int32_t amount);  // stops at the largest count rather than wrap
     void AddGemFromUI(Vector3 pos, int32_t amount);
     Routine MoveUIGem(float delayTime, Ref<Image> image);
     static Vector3 CalculateBezierPoint(float t, Vector3 p0, Vector3 p1, Vector3 p2);

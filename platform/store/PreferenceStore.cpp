@@ -541,6 +541,7 @@ bool PreferenceStore::HasPendingChanges() const {
 
 void PreferenceStore::Save() {
     pendingSeconds_ = 0;
+    saveOnTick_ = false;
     if (!HasPendingChanges()) return;
     // Moving the map hands over every changed key at once: the frame pays no copy.
     if (writer_) writer_->Push({clearAll_, std::move(changes_)});
@@ -551,10 +552,11 @@ void PreferenceStore::Save() {
 void PreferenceStore::Tick(float realSeconds) {
     if (!HasPendingChanges()) {
         pendingSeconds_ = 0;
+        saveOnTick_ = false;
         return;
     }
     if (realSeconds > 0) pendingSeconds_ += realSeconds;
-    if (pendingSeconds_ >= autoFlushSeconds) Save();
+    if (saveOnTick_ || pendingSeconds_ >= autoFlushSeconds) Save();
 }
 
 void PreferenceStore::WaitIdle() {

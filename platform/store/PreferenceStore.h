@@ -48,11 +48,16 @@ class PreferenceStore {
 
     // Flush: queues the changes since the previous Save() for the writer and returns at once.
     void Save();
-    // Once a frame, with unscaled seconds: saves once changes have waited autoFlushSeconds.
+    // Flush at the next Tick() instead of now, so that every change made until then goes in the
+    // same flush (the engine ticks the store at the end of each frame).
+    void SaveOnNextTick() { saveOnTick_ = true; }
+    // Once a frame, with unscaled seconds: saves when asked to, or once changes have waited
+    // autoFlushSeconds.
     void Tick(float realSeconds);
     // Blocks until every flush handed over so far is on disk (or has failed and been logged).
     void WaitIdle();
-    // True while there are changes that Save() has not handed over yet.
+    // True while there are changes that Save() has not handed over yet (whether or not a flush
+    // at the next Tick() is asked for).
     bool HasPendingChanges() const;
     // False when running in memory: by choice, or because the file could not be used.
     bool IsPersistent() const { return writer_ != nullptr; }
@@ -78,6 +83,7 @@ class PreferenceStore {
     Changes changes_;            // since the previous Save()
     bool clearAll_ = false;      // DeleteAll() since the previous Save(); applied before changes_
     double pendingSeconds_ = 0;  // real time the oldest unsaved change has waited
+    bool saveOnTick_ = false;    // SaveOnNextTick() since the previous Save()
     std::unique_ptr<Writer> writer_;
 };
 

@@ -270,7 +270,9 @@ TEST_F(EconomyTest, EveryCoinChangeButTheResetRaisesTheEventAndReachesTheStore) 
     wallet->ReduceCoin(300);  // never refused: the callers test first
     EXPECT_EQ(wallet->currentCoin, -50);
     EXPECT_EQ(DataManager::instance->currentCoin, -50);
-    EXPECT_FALSE(engine.prefs().HasPendingChanges()) << "spending saves and flushes";
+    EXPECT_TRUE(engine.prefs().HasPendingChanges()) << "spending saves, to flush at frame end";
+    engine.prefs().Tick(0);  // the end of the frame
+    EXPECT_FALSE(engine.prefs().HasPendingChanges()) << "whatever the frame stored goes with it";
     EXPECT_FALSE(Shown("Station/Arrow"));
     wallet->AddCoin(1000);
     EXPECT_TRUE(Shown("Station/Arrow"));
@@ -280,6 +282,7 @@ TEST_F(EconomyTest, EveryCoinChangeButTheResetRaisesTheEventAndReachesTheStore) 
     EXPECT_EQ(events, expected) << "the reset raises nothing";
     EXPECT_EQ(wallet->currentCoin, 0);
     EXPECT_EQ(engine.prefs().GetString("currentCoin"), "0");
+    engine.prefs().Tick(0);
     EXPECT_FALSE(engine.prefs().HasPendingChanges());
     EXPECT_EQ(TextOf("Game/Hud/Coins"), "0");
     EXPECT_TRUE(Shown("Station/Arrow")) << "so the arrow stays until the next change";

@@ -191,7 +191,8 @@ TEST_F(FrameTest, LoadDataReadsOnlyOneAsOffAndSaveWritesEverythingBack) {
     p.DeleteAll();  // a wipe leaves the in-memory values; the next Save writes them back
     data.currentCoin = std::numeric_limits<int64_t>::min();
     data.Save();
-    EXPECT_FALSE(p.HasPendingChanges()) << "Save flushes";
+    p.Tick(0);  // the end of the frame
+    EXPECT_FALSE(p.HasPendingChanges()) << "Save flushes at the end of the frame";
     EXPECT_EQ(p.GetInt("sfx", -1), 1);
     EXPECT_EQ(p.GetInt("music", -1), 0);
     EXPECT_EQ(p.GetInt("Vibration", -1), 0);

@@ -250,6 +250,25 @@ TEST_F(PreferenceStoreTest, TickSavesOnceChangesHaveWaitedAutoFlushSeconds) {
     EXPECT_FALSE(game.HasPendingChanges());
 }
 
+TEST_F(PreferenceStoreTest, ASaveOnTheNextTickTakesEveryChangeMadeUntilThenInOneFlush) {
+    PreferenceStore game(file);
+    game.SetString("coins", "90");
+    game.SaveOnNextTick();
+    game.SetInt("station", 1);  // stored after the spend, in the same frame
+    game.WaitIdle();
+    EXPECT_EQ(PreferenceStore(file).GetString("coins", "none"), "none") << "nothing yet";
+    game.Tick(0);  // the end of the frame
+    EXPECT_FALSE(game.HasPendingChanges());
+    game.WaitIdle();
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetString("coins"), "90");
+    EXPECT_EQ(reopened.GetInt("station"), 1);
+
+    game.SetInt("station", 2);
+    game.Tick(0);
+    EXPECT_TRUE(game.HasPendingChanges()) << "the request ended with the flush it asked for";
+}
+
 TEST_F(PreferenceStoreTest, InMemoryStoreKeepsValuesAndWritesNothing) {
     PreferenceStore s;
     s.SetString("name", "Ana");
