@@ -286,10 +286,11 @@ TEST_F(GrowthTest, ARowIsStoredBeforeTheSpendThatFlushesTheStore) {
         if (adding) return;
         seen = true;
         EXPECT_EQ(Stored("mu_profit"), 1) << "bought before it is paid for";
-        EXPECT_FALSE(engine->prefs().HasPendingChanges()) << "and flushed with the spend";
     });
     Buy("Profit");
     EXPECT_TRUE(seen);
+    engine->prefs().Tick(0);  // the end of the frame: the spend's flush takes the row with it
+    EXPECT_FALSE(engine->prefs().HasPendingChanges()) << "flushed with the spend";
 }
 
 TEST_F(GrowthTest, EachTypeAppliesItsEffectAndTheFactorsCompound) {
