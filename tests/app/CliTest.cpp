@@ -163,6 +163,8 @@ TEST(Cli, ABalanceAtTheLimitStaysThereAndTheReportStillAddsUp) {
         store.SetInt("currentGem", 2147483647);
         store.SetInt("gs_coconut", 1);  // the first station is bought: no grant of its price
         store.SetInt("gs_coconut_slot1", 2);
+        store.SetInt("mainupgradeTutorial", 1);  // tutorials pause the game: both are done
+        store.SetInt("nextlevelTutorial", 1);
     }
     Outcome r = RunIsle(
         "--headless --scene GameScene --seconds 60 --data-dir " + dir.string(), true);
