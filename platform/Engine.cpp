@@ -79,7 +79,10 @@ void Engine::Step(float realSeconds) {
     routines_.BeginFrame(time_.frameCount);
 
     // 3. Input: pointer events of the user interface.
-    ui_->DispatchPointer(input_);
+    {
+        WalkLock lock(*this);
+        ui_->DispatchPointer(input_);
+    }
 
     // 4. First-frame calls.
     RunStarts();
@@ -93,8 +96,11 @@ void Engine::Step(float realSeconds) {
         routines_.BeginPhysicsStep(++physicsSteps_);
         time_.inFixedStep = true;
         RunList(fixedList_, &Component::FixedUpdate, &Component::fixedSlot_, fixedDirty_);
-        physics_->Step(time_.fixedDeltaTime);
-        routines_.ResumePhysicsStep();
+        {
+            WalkLock lock(*this);
+            physics_->Step(time_.fixedDeltaTime);
+            routines_.ResumePhysicsStep();
+        }
         time_.inFixedStep = false;
         // A long frame does not snowball into ever more steps.
         if (++steps >= 8) {
@@ -109,24 +115,33 @@ void Engine::Step(float realSeconds) {
 
     // 7. Delayed calls, then routines.
     RunInvokes();
-    routines_.ResumeFrame(time_.time, time_.unscaledTime);
+    {
+        WalkLock lock(*this);
+        routines_.ResumeFrame(time_.time, time_.realtimeSinceStartup);
+    }
 
     // 8. Navigation and audio.
-    navigation_->Update(time_.deltaTime);
-    audio_->Advance(time_.unscaledDeltaTime);
+    {
+        WalkLock lock(*this);
+        navigation_->Update(time_.deltaTime);
+        audio_->Advance(time_.unscaledDeltaTime);
+    }
 
     // 9. Late per-frame calls.
     RunList(lateList_, &Component::LateUpdate, &Component::lateSlot_, lateDirty_);
 
     // 10. End of frame.
-    routines_.ResumeEndOfFrame();
+    {
+        WalkLock lock(*this);
+        routines_.ResumeEndOfFrame();
+    }
 
     // 11. Deferred destruction.
     RunDelayedDestroys();
 
-    // 12. Input flags and the store's timed flush.
+    // 12. Input flags and the store's timed flush (on real time, uncut by the frame cap).
     input_.EndFrame();
-    prefs_->Tick(time_.unscaledDeltaTime);
+    prefs_->Tick(time_.realDeltaTime);
 }
 
 void Engine::RunFrames(int frames, float frameSeconds) {
@@ -139,7 +154,9 @@ void Engine::RunSeconds(float seconds, float frameSeconds) {
 }
 
 void Engine::RunList(List& list, void (Component::*hook)(), int32_t Component::*slot, bool& dirty) {
-    // Components enabled during the walk are appended and wait for the next frame.
+    // Components that join during the walk are appended and wait for the next frame; those
+    // that leave are nulled, so the walk never loses its place.
+    WalkLock lock(*this);
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = list[i]) (c->*hook)();
@@ -147,8 +164,10 @@ void Engine::RunList(List& list, void (Component::*hook)(), int32_t Component::*
 }
 
 void Engine::RunStarts() {
-    // Start calls may enable, disable or destroy other components: the batch is taken out of
-    // the list first (slots cleared) and read through handles.
+    // The one place a first-frame call runs. Start calls may enable, disable or destroy other
+    // components: the batch is taken out of the list first (slots cleared) and read through
+    // handles. Only after its Start does a component join the fixed, per-frame and late lists.
+    WalkLock lock(*this);
     while (!startList_.empty()) {
         std::vector<Ref<Component>> batch;
         batch.reserve(startList_.size());
@@ -160,9 +179,10 @@ void Engine::RunStarts() {
         startList_.clear();
         for (const Ref<Component>& ref : batch) {
             Component* c = ref.get();
-            if (!c || c->started_ || !c->enabledState_) continue;
+            if (!c || c->started_ || !c->enabledState_ || c->destroyed_) continue;
             c->started_ = true;
             c->Start();
+            if (c->enabledState_ && !c->destroyed_) JoinFrameLists(*c);
         }
     }
     startDirty_ = false;
@@ -203,17 +223,32 @@ void Engine::Awake(Component& c) {
     c.Awake();
 }
 
+void Engine::Activate(Component& c) {
+    // The one step every path takes for a component whose object is active in the hierarchy:
+    // its creation call once, then its enable call if it is switched on. The creation call may
+    // switch the object off, disable or destroy the component: each is checked after it.
+    if (c.destroyed_ || !c.owner_ || !c.owner_->activeInHierarchy_) return;
+    Awake(c);
+    if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy_) Enable(c);
+}
+
 void Engine::Enable(Component& c) {
     if (c.enabledState_) return;
     c.enabledState_ = true;
     c.OnEnable();
     // OnEnable may have switched it off again.
-    if (!c.enabledState_) return;
+    if (!c.enabledState_ || c.destroyed_) return;
+    if (c.started_)
+        JoinFrameLists(c);
+    else
+        AddTo(startList_, &c, c.startSlot_);
+}
+
+void Engine::JoinFrameLists(Component& c) {
     const ClassInfo& info = c.classInfo();
     if (info.hasUpdate) AddTo(updateList_, &c, c.updateSlot_);
     if (info.hasFixedUpdate) AddTo(fixedList_, &c, c.fixedSlot_);
     if (info.hasLateUpdate) AddTo(lateList_, &c, c.lateSlot_);
-    if (!c.started_) AddTo(startList_, &c, c.startSlot_);
 }
 
 void Engine::Disable(Component& c) {
@@ -226,27 +261,25 @@ void Engine::Disable(Component& c) {
     c.OnDisable();
 }
 
-void Engine::AttachComponent(GameObject& object, Component& c) {
-    if (!object.activeInHierarchy_) return;
-    Awake(c);
-    if (c.enabled_ && object.activeInHierarchy_ && !c.destroyed_) Enable(c);
+void Engine::AttachComponent(GameObject&, Component& c) {
+    WalkLock lock(*this);
+    Activate(c);
 }
 
 void Engine::SetComponentEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
     if (!c.owner_ || !c.owner_->activeInHierarchy_ || c.destroyed_) return;
-    if (enabled) {
-        Awake(c);
-        Enable(c);
-    } else {
+    WalkLock lock(*this);
+    if (enabled)
+        Activate(c);
+    else
         Disable(c);
-    }
 }
 
 void Engine::CollectActivation(GameObject& o, bool parentActive, std::vector<GameObject*>& on,
                                std::vector<GameObject*>& off) {
-    bool now = parentActive && o.activeSelf_ && !o.isTemplate_;
+    bool now = parentActive && o.activeSelf_ && !o.isTemplate_ && !o.dead_;
     if (now == o.activeInHierarchy_) return;  // the subtree below keeps its state
     o.activeInHierarchy_ = now;
     (now ? on : off).push_back(&o);
@@ -254,44 +287,39 @@ void Engine::CollectActivation(GameObject& o, bool parentActive, std::vector<Gam
         CollectActivation(*child, now, on, off);
 }
 
+void Engine::RefreshActivation(GameObject& object) {
+    // The one propagation of activation: switching an object, moving it under another parent,
+    // a fresh copy and a loaded scene all come here. Flags first for the whole subtree, then
+    // the calls, parents before children; a creation call that switches its own object off
+    // ends the calls of that object's later components.
+    const Transform* p = object.transform_.parent();
+    bool parentActive = p ? p->gameObject().activeInHierarchy_ : object.scene_ != nullptr;
+    std::vector<GameObject*> on, off;
+    CollectActivation(object, parentActive, on, off);
+    if (on.empty() && off.empty()) return;
+    WalkLock lock(*this);  // removals wait until the walk ends
+    std::vector<Ref<GameObject>> onRefs(on.begin(), on.end()), offRefs(off.begin(), off.end());
+    for (const Ref<GameObject>& r : onRefs)
+        for (size_t i = 0; r && i < r->components_.size() && r->activeInHierarchy_; ++i)
+            Activate(*r->components_[i]);
+    for (const Ref<GameObject>& r : offRefs)
+        for (size_t i = 0; r && i < r->components_.size() && !r->activeInHierarchy_; ++i) {
+            Component& c = *r->components_[i];
+            Disable(c);
+            routines_.StopAll(c);
+        }
+}
+
 void Engine::SetObjectActive(GameObject& object, bool active) {
     if (object.activeSelf_ == active) return;
     object.activeSelf_ = active;
     if (object.isTemplate_) return;
-    const Transform* p = object.transform_.parent();
-    bool parentActive = p ? p->gameObject().activeInHierarchy_ : object.scene_ != nullptr;
-    std::vector<GameObject*> on, off;
-    // Flags first for the whole subtree, then the calls, parents before children.
-    CollectActivation(object, parentActive, on, off);
-    std::vector<Ref<GameObject>> refs(on.begin(), on.end());
-    for (auto& r : refs) {
-        GameObject* o = r.get();
-        if (!o || !o->activeInHierarchy_) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.destroyed_) continue;
-            Awake(c);
-            if (c.enabled_ && o->activeInHierarchy_) Enable(c);
-        }
-    }
-    std::vector<Ref<GameObject>> offRefs(off.begin(), off.end());
-    for (auto& r : offRefs) {
-        GameObject* o = r.get();
-        if (!o || o->activeInHierarchy_) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            Disable(c);
-            routines_.StopAll(c);
-        }
-    }
+    RefreshActivation(object);
 }
 
 void Engine::ActivateTree(GameObject& root) {
-    // Built inactive-in-hierarchy (a loaded scene, a fresh copy): bring it up as if switched on.
-    bool self = root.activeSelf_;
-    root.activeSelf_ = false;
-    root.activeInHierarchy_ = false;
-    SetObjectActive(root, self);
+    // Built inactive-in-hierarchy (a loaded scene, a fresh copy): bring it up.
+    RefreshActivation(root);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -323,8 +351,15 @@ void Engine::CopyTree(const GameObject& from, GameObject& to,
     to.transform_.localScale = from.transform_.localScale;
     map.emplace_back(from.handle(), to.handle());
     for (const auto& c : from.components_) {
+        if (c->destroyed_) continue;
         const ClassInfo& info = c->classInfo();
-        if (!info.create) continue;
+        if (!info.create) {
+            // Registration already said so; a copy that quietly lacks a part is worse.
+            Log::Error("Instantiate: " + info.name +
+                       " cannot be copied (it has no default constructor); the copy of \"" +
+                       from.name + "\" lacks it");
+            continue;
+        }
         std::unique_ptr<Component> copy = info.create();
         copy->SetClassInfo(info);
         for (const FieldBase* f : info.AllFields())
@@ -335,6 +370,7 @@ void Engine::CopyTree(const GameObject& from, GameObject& to,
         to.components_.push_back(std::move(copy));
     }
     for (const auto& child : from.transform_.children_) {
+        if (child->dead_) continue;
         auto childCopy = std::make_unique<GameObject>(child->name);
         GameObject& cc = *childCopy;
         cc.transform_.parent_ = &to.transform_;
@@ -434,16 +470,18 @@ void Engine::Destroy(GameObject& object, float delaySeconds) {
     destroyNow_.push_back(object.handle());
 }
 
-void Engine::Destroy(Component& component) {
+void Engine::Destroy(Component& component, float delaySeconds) {
     if (component.destroyed_) return;
-    destroyNow_.push_back(component.handle());
+    if (delaySeconds > 0)
+        destroys_.push_back({component.handle(), time_.time + delaySeconds});
+    else
+        destroyNow_.push_back(component.handle());
 }
 
 void Engine::RunDelayedDestroys() {
     for (size_t i = 0; i < destroys_.size();) {
         if (destroys_[i].at <= time_.time) {
-            if (auto* o = static_cast<GameObject*>(HandleTable::Resolve(destroys_[i].target)))
-                Destroy(*o);
+            destroyNow_.push_back(destroys_[i].target);
             destroys_[i] = destroys_.back();
             destroys_.pop_back();
         } else {
@@ -466,62 +504,100 @@ void Engine::RunDelayedDestroys() {
 }
 
 void Engine::DestroyTreeNow(GameObject& object) {
-    // Disable calls first, children before their parent, then destroy calls.
-    std::vector<GameObject*> order;
+    // Disable calls first, children before their parent, then destroy calls. Components a
+    // call adds to a dying object are torn down with it.
+    WalkLock lock(*this);
+    std::vector<Ref<GameObject>> order;
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        order.push_back(o);
+        order.emplace_back(o);
         o->destroying_ = true;
         for (auto& ch : o->transform_.children_)
             stack.push_back(ch.get());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        for (auto& c : (*it)->components_) {
-            Disable(*c);
-            routines_.StopAll(*c);
-            CancelInvokes(*c, "");
+        for (size_t i = 0; *it && i < (*it)->components_.size(); ++i) {
+            Component& c = *(*it)->components_[i];
+            if (c.destroyed_) continue;
+            Disable(c);
+            routines_.StopAll(c);
+            CancelInvokes(c, "");
         }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        for (auto& c : (*it)->components_) {
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
-            routines_.StopAll(*c);  // OnDestroy may have started one
+        for (size_t i = 0; *it && i < (*it)->components_.size(); ++i) {
+            Component& c = *(*it)->components_[i];
+            if (c.destroyed_) continue;
+            Disable(c);
+            c.destroyed_ = true;
+            if (c.awoken_) c.OnDestroy();
+            routines_.StopAll(c);  // OnDestroy may have started one
+        }
+    // From here on every walk and look-up passes the subtree by.
+    for (const Ref<GameObject>& o : order)
+        if (o) {
+            o->dead_ = true;
+            o->activeInHierarchy_ = false;
         }
 }
 
 void Engine::DestroyImmediate(GameObject& object) {
-    Ref<GameObject> ref(object);
+    WalkLock lock(*this);
     DestroyTreeNow(object);
-    if (!ref) return;
-    if (Transform* p = object.transform_.parent_) {
-        auto& kids = p->children_;
-        auto it =
-            std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == &object; });
-        if (it != kids.end()) {
-            std::unique_ptr<GameObject> doomed = std::move(*it);
-            kids.erase(it);
-        }
-    } else if (object.scene_) {
-        std::unique_ptr<GameObject> doomed = object.scene_->DetachRoot(object);
-    }
+    detach_.push_back(object.handle());  // removed as the lock is released
 }
 
 void Engine::DestroyImmediate(Component& c) {
     if (c.destroyed_) return;
+    WalkLock lock(*this);
     Disable(c);
     routines_.StopAll(c);
     CancelInvokes(c, "");
     c.destroyed_ = true;
     if (c.awoken_) c.OnDestroy();
     routines_.StopAll(c);
-    auto& list = c.owner_->components_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& k) { return k.get() == &c; });
-    if (it != list.end()) {
-        std::unique_ptr<Component> doomed = std::move(*it);
-        list.erase(it);
+    detach_.push_back(c.handle());
+}
+
+void Engine::ApplyDetach() {
+    // The safe point: no walk is in progress. Objects and components torn down during the
+    // walks leave the tree and are freed.
+    while (!detach_.empty()) {
+        std::vector<HandleId> batch;
+        batch.swap(detach_);
+        {
+            // Whatever was added to a dying subtree after its teardown is torn down too.
+            WalkLock lock(*this);
+            for (HandleId id : batch)
+                if (auto* o = dynamic_cast<GameObject*>(HandleTable::Resolve(id)))
+                    DestroyTreeNow(*o);
+        }
+        for (HandleId id : batch) {
+            Object* target = HandleTable::Resolve(id);
+            if (auto* o = dynamic_cast<GameObject*>(target)) {
+                std::unique_ptr<GameObject> doomed;
+                if (Transform* p = o->transform_.parent_) {
+                    auto& kids = p->children_;
+                    auto it = std::find_if(kids.begin(), kids.end(),
+                                           [&](auto& k) { return k.get() == o; });
+                    if (it != kids.end()) {
+                        doomed = std::move(*it);
+                        kids.erase(it);
+                    }
+                } else if (o->scene_) {
+                    doomed = o->scene_->DetachRoot(*o);
+                }
+            } else if (auto* c = dynamic_cast<Component*>(target)) {
+                auto& list = c->owner_->components_;
+                auto it =
+                    std::find_if(list.begin(), list.end(), [&](auto& k) { return k.get() == c; });
+                if (it != list.end()) {
+                    std::unique_ptr<Component> doomed = std::move(*it);
+                    list.erase(it);
+                }
+            }
+        }
     }
 }
 
@@ -550,7 +626,7 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn, bool incl
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (o->dead_ || (!includeInactive && !o->activeInHierarchy())) continue;
             fn(*o);
             auto& kids = o->transform_.children_;
             for (auto it = kids.rbegin(); it != kids.rend(); ++it)
@@ -577,53 +653,77 @@ GameObject* Engine::FindWithTag(std::string_view tag) {
 
 // ---------------------------------------------------------------------------------------
 // Delayed calls by name
+//
+// One list, walked in place: calls made during a pass are appended (and wait for a later
+// pass), cancelled ones are marked and swept after it, so a call cancelled by an earlier one
+// in the same pass never runs and IsInvoking reads the list as it stands.
 
 void Engine::AddInvoke(Component& owner, std::string_view method, float delay, float repeat) {
+    if (owner.destroyed_) return;
     const MethodInfo* m = owner.classInfo().FindMethod(method);
     if (!m) {
         Log::Error("Invoke: " + owner.classInfo().name + " has no operation \"" +
                    std::string(method) + "\"");
         return;
     }
-    invokes_.push_back({owner.handle(), m, time_.time + std::max(0.0f, delay), repeat});
+    invokes_.push_back({owner.handle(), m, time_.time + std::max(0.0f, delay), repeat, true});
 }
 
 void Engine::CancelInvokes(const Component& owner, std::string_view method) {
-    std::erase_if(invokes_, [&](const Invocation& i) {
-        return i.owner == owner.handle() && (method.empty() || i.method->name == method);
-    });
+    for (Invocation& i : invokes_)
+        if (i.live && i.owner == owner.handle() && (method.empty() || i.method->name == method)) {
+            i.live = false;
+            invokesDirty_ = true;
+        }
+    if (invokesDirty_ && !invokesWalking_) SweepInvokes();
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view method) const {
     return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& i) {
-        return i.owner == owner.handle() && (method.empty() || i.method->name == method);
+        return i.live && i.owner == owner.handle() && (method.empty() || i.method->name == method);
     });
+}
+
+void Engine::SweepInvokes() {
+    std::erase_if(invokes_, [](const Invocation& i) { return !i.live; });
+    invokesDirty_ = false;
 }
 
 void Engine::RunInvokes() {
     if (invokes_.empty()) return;
-    invokeScratch_.clear();
-    invokeScratch_.swap(invokes_);
-    // Calls made while running go to invokes_; those due now are run in order of making.
-    for (size_t i = 0; i < invokeScratch_.size(); ++i) {
-        Invocation inv = invokeScratch_[i];
+    WalkLock lock(*this);
+    invokesWalking_ = true;
+    // Those due now run in order of making; indices stay put while the pass runs.
+    const size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Invocation& inv = invokes_[i];
+        if (!inv.live || inv.at > time_.time) continue;
         auto* owner = static_cast<Component*>(HandleTable::Resolve(inv.owner));
-        if (!owner) continue;
-        if (inv.at > time_.time) {
-            invokes_.push_back(inv);
+        const MethodInfo* method = inv.method;
+        if (!owner) {
+            inv.live = false;
+            invokesDirty_ = true;
             continue;
         }
-        if (inv.repeat > 0)
-            invokes_.push_back({inv.owner, inv.method, inv.at + inv.repeat, inv.repeat});
-        inv.method->call(*owner, {});
+        if (inv.repeat > 0) {
+            inv.at += inv.repeat;
+        } else {
+            inv.live = false;  // a one-time call no longer counts as invoking while it runs
+            invokesDirty_ = true;
+        }
+        method->call(*owner, {});  // may append to invokes_: `inv` is not used after this
     }
-    invokeScratch_.clear();
+    invokesWalking_ = false;
+    if (invokesDirty_) SweepInvokes();
 }
 
 // ---------------------------------------------------------------------------------------
 // Time and input faces
 
 void TimeState::BeginFrame(float realSeconds) {
+    // The cap keeps one long frame from jumping the simulation; real time is never cut.
+    realDeltaTime = realSeconds;
+    realtimeSinceStartup += realSeconds;
     unscaledDeltaTime = std::min(realSeconds, maximumDeltaTime);
     deltaTime = unscaledDeltaTime * timeScale;
     time += deltaTime;
@@ -645,7 +745,7 @@ float Time::unscaledTime() {
     return static_cast<float>(Engine::current().time().unscaledTime);
 }
 float Time::realtimeSinceStartup() {
-    return unscaledTime();
+    return static_cast<float>(Engine::current().time().realtimeSinceStartup);
 }
 float Time::fixedDeltaTime() {
     return Engine::current().time().fixedDeltaTime;

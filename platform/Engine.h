@@ -8,7 +8,7 @@
 //   3. input: user-interface pointer events
 //   4. first-frame calls of components enabled since the last frame
 //   5. physics steps at the fixed step: fixed calls, the physics world, physics-step waits
-//   6. per-frame calls
+//   6. first-frame calls of components enabled during the physics steps, then per-frame calls
 //   7. delayed calls by name, then routines waiting on the next frame, seconds or conditions
 //   8. navigation agents move; audio advances
 //   9. late per-frame calls
@@ -16,6 +16,12 @@
 //  11. deferred destruction
 //  12. input's this-frame flags clear; the preference store's timed flush
 // Rendering reads the scene after Step returns; the simulation never waits for it.
+//
+// A component joins the fixed, per-frame and late lists only when its first-frame call has
+// run, so no phase can reach it before Start, whatever phase created it. Every walk that calls
+// into game code holds the walk lock: an immediate destroy inside it runs its disable and
+// destroy calls at once, but the object or component stays in the tree (skipped by every
+// walk and look-up) until the outermost walk ends, so no walk loses its place.
 
 #include <filesystem>
 #include <functional>
@@ -83,7 +89,7 @@ class Engine {
                             Transform* parent = nullptr);
     // Destroys at the end of this frame, or after `delaySeconds` of scaled time.
     void Destroy(GameObject& object, float delaySeconds = 0);
-    void Destroy(Component& component);
+    void Destroy(Component& component, float delaySeconds = 0);
     void DestroyImmediate(GameObject& object);
     void DestroyImmediate(Component& component);
     // Keeps a root object (and its subtree) alive across scene loads.
@@ -105,6 +111,10 @@ class Engine {
     void AttachComponent(GameObject& object, Component& component);
     void SetObjectActive(GameObject& object, bool active);
     void SetComponentEnabled(Component& component, bool enabled);
+    // Brings a subtree to the activity its flags and its parent give it (after a move).
+    void RefreshActivation(GameObject& object);
+    // True while a walk into game code is in progress (structural change is deferred).
+    bool walking() const { return walkDepth_ > 0; }
     void AddInvoke(Component& owner, std::string_view method, float delay, float repeat);
     void CancelInvokes(const Component& owner, std::string_view method);  // "" cancels all
     bool IsInvoking(const Component& owner, std::string_view method) const;
@@ -118,6 +128,20 @@ class Engine {
         const MethodInfo* method;
         double at;
         float repeat;  // <= 0: once
+        bool live;     // false once run (if once) or cancelled; swept after the pass
+    };
+    // Held by every walk that calls into game code; the last one out applies deferred removals.
+    class WalkLock {
+      public:
+        explicit WalkLock(Engine& e) : e_(e) { ++e_.walkDepth_; }
+        ~WalkLock() {
+            if (--e_.walkDepth_ == 0 && !e_.detach_.empty()) e_.ApplyDetach();
+        }
+        WalkLock(const WalkLock&) = delete;
+        WalkLock& operator=(const WalkLock&) = delete;
+
+      private:
+        Engine& e_;
     };
     struct DelayedDestroy {
         HandleId target;
@@ -125,15 +149,19 @@ class Engine {
     };
     using List = std::vector<Component*>;
 
+    void Activate(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
     void Awake(Component& c);
+    void JoinFrameLists(Component& c);
+    void ApplyDetach();
     void AddTo(List& list, Component* c, int32_t& slot);
     void RemoveFrom(List& list, int32_t& slot, bool& dirty);
     void Compact(List& list, int32_t Component::*slot, bool& dirty);
     void RunStarts();
     void RunList(List& list, void (Component::*hook)(), int32_t Component::*slot, bool& dirty);
     void RunInvokes();
+    void SweepInvokes();
     void RunDelayedDestroys();
     void CollectActivation(GameObject& object, bool parentActive, std::vector<GameObject*>& on,
                            std::vector<GameObject*>& off);
@@ -155,9 +183,13 @@ class Engine {
 
     List updateList_, fixedList_, lateList_, startList_;
     bool updateDirty_ = false, fixedDirty_ = false, lateDirty_ = false, startDirty_ = false;
-    std::vector<Invocation> invokes_, invokeScratch_;
+    std::vector<Invocation> invokes_;
+    bool invokesDirty_ = false;    // some entries are dead: sweep when no pass is running
+    bool invokesWalking_ = false;  // a pass over invokes_ is running
     std::vector<DelayedDestroy> destroys_;
     std::vector<HandleId> destroyNow_;
+    std::vector<HandleId> detach_;  // torn down during a walk, removed when it ends
+    int walkDepth_ = 0;
     double fixedAccumulator_ = 0;
     uint64_t physicsSteps_ = 0;
     Engine* previous_ = nullptr;
@@ -201,6 +233,9 @@ inline GameObject& Instantiate(const GameObject& original, Vector3 position, Qua
 }
 inline void Destroy(GameObject& object, float delaySeconds = 0) {
     Engine::current().Destroy(object, delaySeconds);
+}
+inline void Destroy(Component& component, float delaySeconds = 0) {
+    Engine::current().Destroy(component, delaySeconds);
 }
 inline void DontDestroyOnLoad(GameObject& object) {
     Engine::current().DontDestroyOnLoad(object);

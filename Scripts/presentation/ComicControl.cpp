@@ -61,10 +61,8 @@ Routine ComicControl::FadeInImages(std::vector<Ref<Image>> images, float duratio
     for (size_t i = 0; i < images.size(); ++i)
         fades.push_back(StartCoroutine(
             FadeInSingleImage(images[i], duration, imageDelay * static_cast<float>(i))));
-    RoutineScheduler& routines = Engine::current().routines();
     for (RoutineHandle fade : fades)
-        if (routines.IsRunning(fade))
-            co_await Until([&routines, fade] { return !routines.IsRunning(fade); });
+        co_await fade;
 }
 
 Routine ComicControl::FadeInSingleImage(Ref<Image> image, float duration, float delay) {

@@ -129,7 +129,7 @@ Routine PlayerControl::HandOverCoro() {
     if (CustomerControl* customer = currentCustomer.get()) {
         RoutineHandle flight = customer->StartCoroutine(
             customer->ReceiveProductMoveCorotine(1, currentHoldingObj, 5, currentProductionPoint));
-        co_await Until([flight] { return !Engine::current().routines().IsRunning(flight); });
+        co_await flight;
     }
     // 4. The order task is done.
     currentHoldingObj = nullptr;

@@ -28,6 +28,8 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
+    // True once destroyed (during a walk it stays reachable until the walk ends).
+    bool isDestroyed() const { return destroyed_; }
 
     template <class T>
     T* GetComponent() const;

@@ -148,18 +148,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
     // Activity follows the new parent.
-    if (auto* e = Engine::currentOrNull()) {
-        bool parentActive =
-            parent_ ? parent_->owner_.activeInHierarchy() : owner_.scene() != nullptr;
-        bool want = parentActive && owner_.activeSelf();
-        if (want != owner_.activeInHierarchy()) {
-            bool self = owner_.activeSelf_;
-            // Re-run the activation walk from a known state.
-            owner_.activeSelf_ = !self;
-            owner_.activeInHierarchy_ = !want;
-            e->SetObjectActive(owner_, self);
-        }
-    }
+    if (auto* e = Engine::currentOrNull()) e->RefreshActivation(owner_);
 }
 
 Vector3 Transform::position() const {

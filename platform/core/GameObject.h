@@ -96,6 +96,7 @@ class GameObject final : public Object {
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool isTemplate() const { return isTemplate_; }
+    // True once destruction is asked for (it may still be waiting for the end of the frame).
     bool isDestroying() const { return destroying_; }
 
     template <class T, class... Args>
@@ -130,6 +131,7 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
     bool destroying_ = false;
+    bool dead_ = false;  // torn down during a walk; leaves the tree when the walk ends
 };
 
 }  // namespace isle
@@ -147,10 +149,11 @@ T& GameObject::AddComponent(Args&&... args) {
     return ref;
 }
 
+// Look-ups pass by components that are destroyed but not yet removed (during a walk).
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
 }
 
@@ -158,7 +161,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
 }
 

@@ -14,6 +14,13 @@
 //   co_await NextPhysicsStep() after the next fixed physics step
 //   co_await Until(pred)      the first routine phase (from the next frame on) where pred() holds
 //   co_await OtherCoro()      runs the other routine to its end, then goes on in the same frame
+//   co_await handle           the routine phase in which the started routine `handle` has ended
+//                             (returned, stopped, or its component destroyed or deactivated)
+//
+// A member coroutine of a component knows that component (so does a coroutine whose first
+// parameter is a component: the language cannot tell the two apart): if it is destroyed while
+// the routine is suspended inside that coroutine, the coroutine is abandoned (never resumed)
+// and the routine that awaited it goes on; if it was the outermost one, the routine ends.
 
 #include <coroutine>
 #include <cstdint>
@@ -26,17 +33,35 @@ namespace isle {
 class Component;
 class RoutineScheduler;
 
-// Names a started routine; reads as stopped once the routine has ended.
+struct RoutineHandle;
+namespace detail {
+bool IsRunning(RoutineHandle handle);  // on the current engine's scheduler
+HandleId HandleOf(const Component& component);
+}  // namespace detail
+
+// Names a started routine. Reads true while the routine runs and false once it has ended,
+// however it ended; `co_await handle` waits for that end.
 struct RoutineHandle {
     uint32_t index = 0;
-    uint32_t generation = 0;
-    explicit operator bool() const { return generation != 0; }
+    uint32_t generation = 0;  // 0: no routine
+    explicit operator bool() const { return generation != 0 && detail::IsRunning(*this); }
     bool operator==(const RoutineHandle&) const = default;
+
+    struct Awaiter;
+    Awaiter operator co_await() const;
 };
 
 class Routine {
   public:
     struct promise_type {
+        promise_type() = default;
+        // A member coroutine of a component (or one whose first parameter is a component)
+        // remembers that component, so it is never resumed once the component is gone.
+        // (Tested by the conversion, which also holds off a lambda's still incomplete type.)
+        template <class Self, class... Args>
+        requires requires(Self& self) { detail::HandleOf(self); }
+        explicit promise_type(Self& self, Args&...) : owner(detail::HandleOf(self)) {}
+
         Routine get_return_object() {
             return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
         }
@@ -55,6 +80,8 @@ class Routine {
         void unhandled_exception();
 
         std::coroutine_handle<> continuation;  // set while awaited by another routine
+        promise_type* parent = nullptr;        // the awaiting routine's frame, when nested
+        HandleId owner;                        // the component this coroutine is a member of
         uint32_t slot = 0;                     // the scheduler slot of the outermost routine
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -81,6 +108,7 @@ class Routine {
     template <class P>
     std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
         h_.promise().continuation = parent;
+        h_.promise().parent = &parent.promise();
         h_.promise().slot = parent.promise().slot;
         return h_;
     }
@@ -96,12 +124,20 @@ class Routine {
 
 // What a suspended routine waits for. Kept in one list in the scheduler, in the order the
 // waits were made, so that resumption order is reproducible.
-enum class WaitKind : uint8_t { NextFrame, EndOfFrame, PhysicsStep, ScaledTime, RealTime, Until };
+enum class WaitKind : uint8_t {
+    NextFrame,
+    EndOfFrame,
+    PhysicsStep,
+    ScaledTime,
+    RealTime,
+    Until,
+    Routine
+};
 
 namespace detail {
 // Registers the suspended leaf of the routine in `slot` with the current engine's scheduler.
-void SuspendOn(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, double until,
-               bool (*pred)(void*), void* predContext);
+void SuspendOn(Routine::promise_type& frame, std::coroutine_handle<> leaf, WaitKind kind,
+               double until, bool (*pred)(void*), void* predContext, RoutineHandle target = {});
 double ScaledNow();
 double RealNow();
 void CheckDuration(float seconds);
@@ -111,9 +147,8 @@ struct WaitAwaiter {
     WaitKind kind;
     double until = 0;  // the clock value to reach, for the time waits
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
-        detail::SuspendOn(h.promise().slot, h, kind, until, nullptr, nullptr);
+    void await_suspend(Routine::Handle h) {
+        detail::SuspendOn(h.promise(), h, kind, until, nullptr, nullptr);
     }
     void await_resume() const noexcept {}
 };
@@ -142,10 +177,9 @@ template <class Pred>
 struct UntilAwaiter {
     Pred pred;
     bool await_ready() { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    void await_suspend(Routine::Handle h) {
         detail::SuspendOn(
-            h.promise().slot, h, WaitKind::Until, 0,
+            h.promise(), h, WaitKind::Until, 0,
             [](void* self) -> bool {
                 return static_cast<bool>(static_cast<UntilAwaiter*>(self)->pred());
             },
@@ -157,6 +191,19 @@ struct UntilAwaiter {
 template <class Pred>
 UntilAwaiter<Pred> Until(Pred pred) {
     return {std::move(pred)};
+}
+
+// Waits for a started routine to end; ready at once if it already has (or never started).
+struct RoutineHandle::Awaiter {
+    RoutineHandle target;
+    bool await_ready() const { return !target; }
+    void await_suspend(Routine::Handle h) {
+        detail::SuspendOn(h.promise(), h, WaitKind::Routine, 0, nullptr, nullptr, target);
+    }
+    void await_resume() const noexcept {}
+};
+inline RoutineHandle::Awaiter RoutineHandle::operator co_await() const {
+    return {*this};
 }
 
 }  // namespace isle

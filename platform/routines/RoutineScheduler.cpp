@@ -14,15 +14,28 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace detail {
-void SuspendOn(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, double until,
-               bool (*pred)(void*), void* predContext) {
-    Engine::current().routines().Suspend(slot, leaf, kind, until, pred, predContext);
+void SuspendOn(Routine::promise_type& frame, std::coroutine_handle<> leaf, WaitKind kind,
+               double until, bool (*pred)(void*), void* predContext, RoutineHandle target) {
+    Engine::current().routines().Suspend(frame, leaf, kind, until, pred, predContext, target);
 }
+bool IsRunning(RoutineHandle handle) {
+    Engine* e = Engine::currentOrNull();
+    return e && e->routines().IsRunning(handle);
+}
+HandleId HandleOf(const Component& component) {
+    return component.handle();
+}
+namespace {
+bool Gone(HandleId component) {
+    auto* c = static_cast<Component*>(HandleTable::Resolve(component));
+    return !c || c->isDestroyed();
+}
+}  // namespace
 double ScaledNow() {
     return Engine::current().time().time;
 }
 double RealNow() {
-    return Engine::current().time().unscaledTime;
+    return Engine::current().time().realtimeSinceStartup;
 }
 void CheckDuration(float seconds) {
     assert(!std::isnan(seconds) && seconds >= 0 && "a wait needs a duration >= 0");
@@ -66,7 +79,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    if (!handle || handle.index >= slots_.size()) return false;
+    if (handle.generation == 0 || handle.index >= slots_.size()) return false;
     const Slot& s = slots_[handle.index];
     return s.active && s.generation == handle.generation && !s.stopRequested;
 }
@@ -114,12 +127,19 @@ void RoutineScheduler::Resume(uint32_t index, std::coroutine_handle<> leaf) {
     if (s.stopRequested || s.root.done()) Free(index);
 }
 
-void RoutineScheduler::Suspend(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind,
-                               double until, bool (*pred)(void*), void* predContext) {
+void RoutineScheduler::Suspend(Routine::promise_type& frame, std::coroutine_handle<> leaf,
+                               WaitKind kind, double until, bool (*pred)(void*), void* predContext,
+                               RoutineHandle target) {
+    const uint32_t slot = frame.slot;
     Slot& s = slots_[slot];
     if (s.stopRequested) return;
     uint64_t madeAt = kind == WaitKind::PhysicsStep ? physicsStep_ : frame_;
-    Wait w{slot, s.generation, leaf, kind, madeAt, until, pred, predContext};
+    // The slot's own component is watched by StopAll; only other owners need a look.
+    bool guarded = false;
+    for (const Routine::promise_type* p = &frame; p && !guarded; p = p->parent)
+        guarded = p->owner && !(p->owner == s.owner);
+    Wait w{slot,  s.generation, leaf,        kind,   guarded, madeAt,
+           until, pred,         predContext, &frame, target};
     switch (kind) {
         case WaitKind::EndOfFrame:
             endWaits_.push_back(w);
@@ -138,6 +158,21 @@ bool RoutineScheduler::Alive(const Wait& w) const {
     return s.active && s.generation == w.generation && !s.stopRequested;
 }
 
+bool RoutineScheduler::Abandon(const Wait& w) {
+    // The outermost frame whose component is gone: everything inside it is abandoned.
+    Routine::promise_type* gone = nullptr;
+    for (Routine::promise_type* p = w.frame; p; p = p->parent)
+        if (p->owner && detail::Gone(p->owner)) gone = p;
+    if (!gone) return false;
+    if (!gone->parent) {
+        Free(w.slot);  // the routine itself belonged to it: it ends
+    } else {
+        // The awaiting frame goes on; its awaited temporary frees the abandoned ones.
+        Resume(w.slot, gone->continuation);
+    }
+    return true;
+}
+
 template <class Ready>
 void RoutineScheduler::Drain(std::vector<Wait>& list, Ready ready) {
     // Waits made while resuming go to `list` again; the ones walked now are in scratch_.
@@ -146,6 +181,7 @@ void RoutineScheduler::Drain(std::vector<Wait>& list, Ready ready) {
     for (size_t i = 0; i < scratch_.size(); ++i) {
         Wait w = scratch_[i];
         if (!Alive(w)) continue;
+        if (w.guarded && Abandon(w)) continue;
         if (ready(w))
             Resume(w.slot, w.leaf);
         else
@@ -156,6 +192,8 @@ void RoutineScheduler::Drain(std::vector<Wait>& list, Ready ready) {
 
 void RoutineScheduler::ResumeFrame(double scaledNow, double realNow) {
     Drain(frameWaits_, [&](const Wait& w) {
+        // An ended routine lets its awaiters go on in this phase, even if it ended this frame.
+        if (w.kind == WaitKind::Routine) return !IsRunning(w.target);
         if (w.madeAt >= frame_) return false;  // made during this frame: not before the next
         switch (w.kind) {
             case WaitKind::NextFrame:

@@ -28,8 +28,8 @@ class RoutineScheduler {
     size_t RunningCount() const { return running_; }
 
     // Called by the waits (see Routine.h).
-    void Suspend(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, double until,
-                 bool (*pred)(void*), void* predContext);
+    void Suspend(Routine::promise_type& frame, std::coroutine_handle<> leaf, WaitKind kind,
+                 double until, bool (*pred)(void*), void* predContext, RoutineHandle target);
 
     // Frame phases. A wait resumes no earlier than the frame (or physics step) after the one
     // in which it was made, except end-of-frame waits, which resume at the end of this frame.
@@ -53,13 +53,18 @@ class RoutineScheduler {
         uint32_t generation;
         std::coroutine_handle<> leaf;
         WaitKind kind;
+        bool guarded;     // some frame of the chain belongs to another component than the slot's
         uint64_t madeAt;  // frame (or physics step) in which the wait was made
         double until;
         bool (*pred)(void*);
         void* predContext;
+        Routine::promise_type* frame;  // the suspended (innermost) coroutine's promise
+        RoutineHandle target;          // for routine waits
     };
 
     bool Alive(const Wait& w) const;
+    // Resumes where the chain may safely go on when a frame's component is gone; true if so.
+    bool Abandon(const Wait& w);
     void Resume(uint32_t slot, std::coroutine_handle<> leaf);
     void Free(uint32_t slot);
     template <class Ready>

@@ -21,9 +21,20 @@ SceneManager::SceneManager(Engine& engine, std::filesystem::path sceneDir)
 SceneManager::~SceneManager() {
     if (async_ && async_->worker.joinable()) async_->worker.join();
     // Every object gets its disable and destroy calls before anything is freed.
-    for (Scene* s : {active_.get(), persistent_.get()}) {
-        while (!s->roots().empty())
-            engine_.DestroyImmediate(*s->roots().back());
+    TearDown(*active_);
+    TearDown(*persistent_);
+}
+
+void SceneManager::TearDown(Scene& scene) {
+    // Objects that disable and destroy calls create land in the scene being torn down (it is
+    // still the active one) and go with it; a few rounds catch those, a runaway chain stops.
+    for (int round = 0; round < 8 && !scene.roots().empty(); ++round) {
+        std::vector<Ref<GameObject>> roots;
+        for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
+            if (!(*it)->isDestroying()) roots.emplace_back(it->get());
+        if (roots.empty()) break;
+        for (const Ref<GameObject>& r : roots)
+            if (r) engine_.DestroyImmediate(*r);
     }
 }
 
@@ -194,11 +205,10 @@ bool SceneManager::BuildAndActivate(const SceneDocument& doc, std::string* error
 }
 
 bool SceneManager::Activate(std::unique_ptr<Scene> scene) {
-    // The old scene goes first, with its disable and destroy calls.
+    // The old scene goes first, with its disable and destroy calls, while it is still active.
+    TearDown(*active_);
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(scene);
-    while (!old->roots().empty())
-        engine_.DestroyImmediate(*old->roots().back());
     old.reset();
     // The walkable ground exists before any agent wakes.
     engine_.navigation().BuildFromScene(*active_);

@@ -76,6 +76,7 @@ class SceneManager {
   private:
     struct Pending;
     bool Activate(std::unique_ptr<Scene> scene);
+    void TearDown(Scene& scene);
     bool BuildAndActivate(const SceneDocument& doc, std::string* error);
 
     Engine& engine_;

@@ -77,6 +77,7 @@ TEST_F(LifecycleTest, ComponentsWithoutFrameWorkAreNeverVisited) {
     for (int i = 0; i < 10; ++i)
         o.AddComponent<Idle>();
     o.AddComponent<Recorder>();
+    engine.Step(0.016f);  // a component joins the per-frame list with its first-frame call
     EXPECT_EQ(engine.updateListSize(), 1u);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,130 @@ TEST_F(RoutineTest, DelayedDestructionAndStaleReferences) {
     GameObject& fresh = engine.CreateObject("fresh");
     EXPECT_FALSE(ref) << "a new object in the same slot is not reached by the old reference";
     EXPECT_NE(ref.get(), &fresh);
+}
+
+// A component whose member coroutine others await; it logs through `log` while it runs.
+class Worker : public Component {
+  public:
+    std::vector<std::string>* log = nullptr;
+    int steps = 0;
+    Routine WorkCoro(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ++steps;  // touches the component: must never run once it is gone
+            co_await NextFrame();
+        }
+        log->push_back("work done");
+    }
+};
+
+// The log comes first: a coroutine whose first parameter is a component belongs to it.
+Routine AwaitsMember(std::vector<std::string>& log, Worker& worker) {
+    co_await worker.WorkCoro(5);
+    log.push_back("after work");
+}
+
+Routine AwaitsHandle(RoutineHandle h, std::vector<std::string>& log) {
+    co_await h;
+    log.push_back("awaited");
+}
+
+TEST_F(RoutineTest, AHandleReadsTrueWhileItsRoutineRunsAndFalseOnceItEnded) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, GameObject&, RoutineHandle&)> end;
+    };
+    const Case cases[] = {
+        {"returned", [](Engine& e, GameObject&, RoutineHandle&) { e.RunFrames(2); }},
+        {"stopped",
+         [](Engine&, GameObject& o, RoutineHandle& h) {
+             RoutineHandle copy = h;
+             o.GetComponent<Host>()->StopCoroutine(copy);
+         }},
+        {"object deactivated", [](Engine&, GameObject& o, RoutineHandle&) { o.SetActive(false); }},
+        {"object destroyed",
+         [](Engine& e, GameObject& o, RoutineHandle&) {
+             e.Destroy(o);
+             e.Step(1.0f / 60);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = engine.CreateObject("o");
+        RoutineHandle h = o.AddComponent<Host>().StartCoroutine(Inner(log));
+        EXPECT_TRUE(h);
+        c.end(engine, o, h);
+        EXPECT_FALSE(h);
+    }
+}
+
+TEST_F(RoutineTest, AwaitingAHandleWaitsForThatRoutineHoweverItEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&, RoutineHandle)> interrupt;  // may end it early
+        int framesToAwaited;
+    };
+    const Case cases[] = {
+        {"runs to its end", [](GameObject&, RoutineHandle) {}, 2},
+        {"stopped",
+         [](GameObject& o, RoutineHandle h) { o.GetComponent<Worker>()->StopCoroutine(h); }, 1},
+        {"owner destroyed", [](GameObject& o, RoutineHandle) { Engine::current().Destroy(o); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject& o = engine.CreateObject("worker");
+        Worker& w = o.AddComponent<Worker>();
+        w.log = &log;
+        RoutineHandle work = w.StartCoroutine(w.WorkCoro(2));
+        host.StartCoroutine(AwaitsHandle(work, log));
+        c.interrupt(o, work);
+        int frames = 0;
+        while (std::find(log.begin(), log.end(), "awaited") == log.end() && frames < 10) {
+            engine.Step(1.0f / 60);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToAwaited);
+        EXPECT_EQ(engine.routines().RunningCount(), 0u);
+    }
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "work done") == log.end())
+        << "the owner-destroyed case never finished its work";
+}
+
+TEST_F(RoutineTest, AwaitingAMemberCoroutineOfAComponentDestroyedMeanwhileGoesOnSafely) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Worker&)> destroy;
+    };
+    const Case cases[] = {
+        {"destroyed at the end of the frame", [](Engine& e, Worker& w) { e.Destroy(w); }},
+        {"destroyed at once", [](Engine& e, Worker& w) { e.DestroyImmediate(w); }},
+        {"its object destroyed", [](Engine& e, Worker& w) { e.DestroyImmediate(w.gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject& o = engine.CreateObject("worker");
+        Worker& w = o.AddComponent<Worker>();
+        w.log = &log;
+        host.StartCoroutine(AwaitsMember(log, w));
+        engine.RunFrames(2);
+        c.destroy(engine, w);
+        engine.RunFrames(6);  // under AddressSanitizer, a resumed dead frame is a failure
+        EXPECT_EQ(log, (std::vector<std::string>{"after work"}));
+        EXPECT_EQ(engine.routines().RunningCount(), 0u);
+    }
+}
+
+TEST_F(RoutineTest, ARoutineStartedOnAnotherComponentsMemberEndsWithThatComponent) {
+    GameObject& o = engine.CreateObject("worker");
+    Worker& w = o.AddComponent<Worker>();
+    w.log = &log;
+    RoutineHandle h = host.StartCoroutine(w.WorkCoro(5));
+    engine.RunFrames(1);
+    engine.DestroyImmediate(w);
+    engine.RunFrames(2);
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace
