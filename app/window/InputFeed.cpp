@@ -12,13 +12,9 @@ KeyCode InputFeed::KeyOf(SDL_Keycode k) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (k - SDLK_KP_1));
     if (k >= SDLK_F1 && k <= SDLK_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_KP_0:
-            return KeyCode::Alpha0;
         case SDLK_SPACE:
             return KeyCode::Space;
         case SDLK_RETURN:

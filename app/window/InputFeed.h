@@ -21,6 +21,8 @@ class InputFeed {
   public:
     // Touch and mouse hints; before SDL_Init.
     static void SetHints();
+    // Main-row digits and letters, function keys and a few others; number-pad keys read as
+    // nothing, so that a number-pad digit never passes for a main-row one.
     static KeyCode KeyOf(SDL_Keycode key);
 
     InputFeed(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}

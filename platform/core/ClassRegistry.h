@@ -21,9 +21,11 @@
 namespace isle {
 
 class Component;
+class GameObject;
 
-// The one argument a button or a delayed call may pass.
-using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
+// The one argument a button or a delayed call may pass (a scene object for handlers that take
+// the button that called them).
+using MethodArg = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>>;
 
 class FieldBase {
   public:
@@ -57,7 +59,7 @@ class Field final : public FieldBase {
 };
 
 struct MethodInfo {
-    enum class Arg { None, Bool, Int, Float, String };
+    enum class Arg { None, Bool, Int, Float, String, Object };
     std::string name;
     Arg arg = Arg::None;
     std::function<void(Component&, const MethodArg&)> call;
@@ -105,6 +107,16 @@ class ClassBuilder {
         info_.methods.push_back(
             {std::move(name), MethodInfo::Arg::None,
              [fn](Component& self, const MethodArg&) { (static_cast<Owner&>(self).*fn)(); }});
+        return *this;
+    }
+    // An operation taking a scene object; it is not called when the object is gone.
+    template <class Owner, class R>
+    ClassBuilder& Method(std::string name, R (Owner::*fn)(GameObject&)) {
+        info_.methods.push_back(
+            {std::move(name), MethodInfo::Arg::Object, [fn](Component& self, const MethodArg& a) {
+                 if (auto* r = std::get_if<Ref<GameObject>>(&a))
+                     if (GameObject* object = r->get()) (static_cast<Owner&>(self).*fn)(*object);
+             }});
         return *this;
     }
     template <class Owner, class R, class A>

@@ -83,7 +83,14 @@ std::string SceneManager::NameOfBuildIndex(int index) const {
 std::filesystem::path SceneManager::PathOf(std::string_view nameOrPath) const {
     std::filesystem::path p(nameOrPath);
     if (p.has_extension()) return p;
-    return sceneDir_ / (std::string(nameOrPath) + ".json");
+    std::filesystem::path file = sceneDir_ / (std::string(nameOrPath) + ".json");
+    // The marketing scenes live in a folder of their own, outside the build list.
+    if (!std::filesystem::exists(file)) {
+        std::filesystem::path marketing =
+            sceneDir_ / "marketing" / (std::string(nameOrPath) + ".json");
+        if (std::filesystem::exists(marketing)) return marketing;
+    }
+    return file;
 }
 
 bool SceneManager::LoadScene(int buildIndex) {

@@ -71,6 +71,8 @@ class SceneManager {
     void ApplyPending();
     bool loadPending() const { return pendingName_.has_value(); }
 
+    // A path is taken as it stands; a name is NAME.json in the scene folder, or in its
+    // marketing/ folder when only that one exists.
     std::filesystem::path PathOf(std::string_view nameOrPath) const;
 
   private:

@@ -51,9 +51,20 @@ bool LoadArg(const DataNode& n, const MethodInfo& m, MethodArg& out, LoadContext
             if (!n.isString()) break;
             out = n.asString();
             return true;
+        case Arg::Object: {
+            if (!n.isString()) break;
+            GameObject* object = ctx.ResolveObject(n.asString());
+            if (!object) {
+                ctx.Error("binding argument \"" + n.asString() + "\" names no object");
+                return false;
+            }
+            out = Ref<GameObject>(object);
+            return true;
+        }
     }
-    static constexpr const char* kExpected[] = {"nothing", "true or false", "a whole number",
-                                                "a number", "a string"};
+    static constexpr const char* kExpected[] = {"nothing",        "true or false",
+                                                "a whole number", "a number",
+                                                "a string",       "an object (a path or #id)"};
     detail::ExpectError(ctx, kExpected[static_cast<int>(m.arg)], n);
     return false;
 }
@@ -137,6 +148,7 @@ std::string FieldCodec<ButtonBinding>::Describe(const ButtonBinding& b) {
     if (auto* v = std::get_if<int>(&b.arg)) s += std::to_string(*v);
     if (auto* v = std::get_if<float>(&b.arg)) s += detail::DescribeNumber(*v);
     if (auto* v = std::get_if<std::string>(&b.arg)) s += '"' + *v + '"';
+    if (auto* v = std::get_if<Ref<GameObject>>(&b.arg)) s += *v ? (*v)->name : "none";
     return s + ")";
 }
 

@@ -3,6 +3,7 @@
 // with an optional argument. In a scene:
 //   {"target": "Canvas/Panel/Upgrade", "component": "StationMenu", "method": "PointerDown"}
 //   {"target": "#settings", "method": "SetVolume", "arg": 0.5}
+//   {"target": "Director", "method": "PointerClick", "arg": "Canvas/Choice/Button"}
 // "target" is an object path or "#id"; "component" names the class (a base class matches its
 // subclasses), "@N" on the target picks the Nth component of that class; without
 // "component" the first component whose class has the method is taken. The method must
@@ -28,7 +29,10 @@ struct ButtonBinding {
 template <>
 struct FieldCodec<ButtonBinding> {
     static void Load(const DataNode& n, ButtonBinding& out, LoadContext& ctx);
-    static void VisitRefs(ButtonBinding& b, RefVisitor& vis) { vis.Visit(b.target.rawId()); }
+    static void VisitRefs(ButtonBinding& b, RefVisitor& vis) {
+        vis.Visit(b.target.rawId());
+        if (auto* object = std::get_if<Ref<GameObject>>(&b.arg)) vis.Visit(object->rawId());
+    }
     static std::string Describe(const ButtonBinding& b);
 };
 

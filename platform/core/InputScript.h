@@ -1,0 +1,63 @@
+#pragma once
+// Scripted keys and pointer for runs that must give the same frames every time (headless runs,
+// recordings, tests). Fed into the frame's InputState before each frame, by game time.
+//
+//   keys: "1@2.0,Q@3.5,2@6"        press each key at a game time (s); it is released on the
+//                                  next frame. Keys are the main-row digits 0-9 and the
+//                                  letters A-Z (either case); presses of one time share a frame.
+//   taps: "270,480@1.5;300,400@3+0.8"  press the pointer at screen pixel (x, y), counted from
+//                                  the top-left, at a game time, and release it 0.1 s later
+//                                  (or after "+S" seconds). Between taps the pointer glides in a
+//                                  straight line from one tap's point to the next, so whatever
+//                                  follows it moves as a hand would.
+// Times need not be sorted. Malformed text is refused with a message naming the entry.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Math.h"
+#include "platform/core/Input.h"
+
+namespace isle {
+
+class InputScript {
+  public:
+    struct KeyPress {
+        KeyCode key = KeyCode::None;
+        double at = 0;
+    };
+    struct Tap {
+        Vector2 point;  // screen pixels from the top-left
+        double at = 0;
+        double hold = 0.1;
+    };
+
+    // nullopt with `error` set when either text is malformed; empty texts script nothing.
+    static std::optional<InputScript> Parse(std::string_view keys, std::string_view taps,
+                                            std::string& error);
+    // A key name of the script ("1", "q", "Q"); KeyCode::None for anything else.
+    static KeyCode KeyOf(std::string_view name);
+
+    // Feeds what is due by game time `now` (seconds) into `input`; `screenHeight` turns the
+    // script's top-left pixels into the input's bottom-left ones.
+    void Feed(InputState& input, double now, float screenHeight);
+
+    bool scriptsKeys() const { return !keys_.empty(); }
+    bool scriptsPointer() const { return !taps_.empty(); }
+    const std::vector<KeyPress>& keys() const { return keys_; }
+    const std::vector<Tap>& taps() const { return taps_; }
+    // The game time of the last scripted event, or 0.
+    double lastEvent() const;
+
+  private:
+    std::vector<KeyPress> keys_;  // sorted by time
+    std::vector<Tap> taps_;       // sorted by time
+    size_t nextKey_ = 0;
+    std::vector<KeyCode> held_;  // pressed in the previous feed, released in this one
+    size_t nextTap_ = 0;         // the next tap to press
+    bool pressed_ = false;       // tap nextTap_ - 1 is held
+};
+
+}  // namespace isle
