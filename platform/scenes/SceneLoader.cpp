@@ -88,8 +88,18 @@ std::unique_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::
                              "\" must be a path inside the scene folder";
                 return nullptr;
             }
+            // A scene in a folder of the scene folder (the marketing scenes) shares the
+            // templates of the scene folder: an include not beside the file is looked up one
+            // folder up, when that one holds the build list.
+            std::filesystem::path found = includeDir / p;
+            const std::filesystem::path above = includeDir.parent_path();
+            std::error_code ec;
+            if (!std::filesystem::exists(found, ec) && !above.empty() && above != includeDir &&
+                std::filesystem::exists(above / "build.json", ec) &&
+                std::filesystem::exists(above / p, ec))
+                found = above / p;
             std::string text2;
-            if (!ReadFile(includeDir / p, text2, error)) return nullptr;
+            if (!ReadFile(found, text2, error)) return nullptr;
             json j;
             if (!ParseJson(text2, rel, j, error)) return nullptr;
             doc->impl->included.emplace_back(rel, std::move(j));

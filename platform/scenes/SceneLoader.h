@@ -4,6 +4,8 @@
 // A scene file is JSON:
 //   { "name": "GameScene",
 //     "include": ["templates/customers.json"],          // files whose "templates" are added
+//                                                      (beside the file, or for a scene in a
+//                                                      folder of the scene folder, in it)
 //     "objects": [ <object> ... ], "templates": [ <object> ... ] }
 //   <object> = { "name": "Board", "id": "board", "tag": "Untagged", "layer": 0, "active": true,
 //                "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z] or s,

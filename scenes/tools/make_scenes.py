@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import growth  # noqa: E402,F401  (registers the growth parts of every island)
 import island  # noqa: E402
+import marketing  # noqa: E402
 import pickups  # noqa: E402
 import shared  # noqa: E402
 from scenekit import C, Node, image, label, sprite, ui, write_scene  # noqa: E402
@@ -290,6 +291,7 @@ def main():
         write_scene(os.path.join(SCENES, isl["name"] + ".json"), isl["name"], island.build(isl),
                     include=INCLUDES)
     check_build_list(islands)
+    marketing.write_all(islands)
 
 
 if __name__ == "__main__":
