@@ -12,9 +12,11 @@
 #include "Scripts/devtools/DebugControl.h"
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
+#include "app/ScratchStore.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
+#include "platform/core/InputScript.h"
 #include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
@@ -69,13 +71,21 @@ extern "C" void OnStopSignal(int signal) {
 
 int RunHeadless(const Options& options) {
     auto wallStart = std::chrono::steady_clock::now();
+    std::string error;
+    std::optional<InputScript> script = InputScript::Parse(options.keys, options.taps, error);
+    if (!script) {
+        std::fprintf(stderr, "isle: %s\n", error.c_str());
+        return 2;
+    }
+    ScratchStore store;
     EngineOptions eo;
-    eo.dataDir = options.dataDir;
     eo.seed = options.seed;
     if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
+    eo.dataDir = store.Choose(options, eo.sceneDir.empty()
+                                           ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
+                                           : eo.sceneDir);
     Engine engine(eo);
     engine.audio().SetSynthesis(false);  // nobody listens: clips keep their lengths, no samples
-    std::string error;
     if (!OpenFirstScene(engine, options, error)) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;
@@ -93,6 +103,7 @@ int RunHeadless(const Options& options) {
     sigaction(SIGTERM, &stop, &oldTerm);
     long frames = 0;
     for (; frames < planned && !stopSignal; ++frames) {
+        script->Feed(engine.input(), engine.time().time, engine.input().screenSize.y);
         if (options.autoplay) player.BeforeFrame(engine);
         engine.Step(dt);
         report.AfterFrame(engine);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/InputScript.h"
+
 namespace isle {
 
 namespace {
@@ -27,8 +29,9 @@ bool ParseInt(const std::string& s, T& out) {
 std::string UsageText() {
     return "usage: isle [--scene NAME] [--data-dir DIR] [--data-root DIR] [--seed N] [--size WxH]\n"
            "            [--screenshot FILE --seconds N] [--record DIR] [--debug]\n"
+           "            [--keys K] [--taps T]\n"
            "       isle --headless [--scene NAME] [--seconds N] [--seed N] [--data-dir DIR]\n"
-           "            [--autoplay] [--json]\n"
+           "            [--autoplay] [--json] [--keys K] [--taps T]\n"
            "       isle --check DIR\n"
            "\n"
            "  --headless       run without a window on fixed 1/60 s frames and print a report\n"
@@ -49,7 +52,12 @@ std::string UsageText() {
            "  --record DIR     save every frame as numbered PNGs in DIR\n"
            "  --size WxH       window size in pixels (default 540x960)\n"
            "  --debug          show the developers' debug panel on every island (F2 in the "
-           "window)\n";
+           "window)\n"
+           "  --keys K         press keys at game times, e.g. \"1@2.0,Q@3.5,2@6\" (main-row "
+           "digits\n"
+           "                   and letters; the marketing scenes' beats)\n"
+           "  --taps T         tap the pointer at screen pixels from the top-left at game times,\n"
+           "                   e.g. \"270,480@1.5;300,400@3+0.8\" (+S holds S seconds)\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -125,6 +133,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--size needs WIDTHxHEIGHT in pixels, e.g. 540x960, got \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--keys") {
+            if (!value(v)) return std::nullopt;
+            o.keys = v;
+        } else if (a == "--taps") {
+            if (!value(v)) return std::nullopt;
+            o.taps = v;
         } else {
             error = "unknown flag \"" + a + "\"";
             return std::nullopt;
@@ -147,6 +161,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    if (!InputScript::Parse(o.keys, o.taps, error)) return std::nullopt;
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     return o;
 }

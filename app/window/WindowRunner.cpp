@@ -12,6 +12,7 @@
 
 #include "Scripts/devtools/DebugControl.h"
 #include "app/HeadlessRunner.h"
+#include "app/ScratchStore.h"
 #include "app/WindowRunner.h"
 #include "app/window/AudioOutput.h"
 #include "app/window/FrameCapture.h"
@@ -23,6 +24,7 @@
 #include "app/window/TapInjector.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/InputScript.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace isle {
@@ -45,6 +47,11 @@ int RunWindow(const Options& options) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;
     }
+    std::optional<InputScript> script = InputScript::Parse(options.keys, options.taps, error);
+    if (!script) {
+        std::fprintf(stderr, "isle: %s\n", error.c_str());
+        return 2;
+    }
     const bool capturing = options.screenshot || options.recordDir;
 
     bool noDisplay = false;
@@ -64,10 +71,13 @@ int RunWindow(const Options& options) {
         return 2;
     }
 
+    ScratchStore store;
     EngineOptions eo;
-    eo.dataDir = options.dataDir;
     eo.seed = options.seed;
     if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
+    eo.dataDir = store.Choose(options, eo.sceneDir.empty()
+                                           ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
+                                           : eo.sceneDir);
     Engine engine(eo);
     engine.input().screenSize = window->drawableSize();
     RumbleHaptics::Installation haptics = RumbleHaptics::Install();
@@ -130,6 +140,14 @@ int RunWindow(const Options& options) {
                     break;
             }
             if (inspector.Handle(e)) continue;
+            // A scripted run takes its keys or pointer from the script alone, so that it gives
+            // the same frames whatever the mouse and keyboard do meanwhile.
+            const bool isKey = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+            const bool isPointer = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+                                   e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
+                                   e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP;
+            if ((isKey && script->scriptsKeys()) || (isPointer && script->scriptsPointer()))
+                continue;
             feed.Handle(e, engine.input());
         }
         if (!running) break;
@@ -141,6 +159,7 @@ int RunWindow(const Options& options) {
         float dt =
             capturing ? kFixedFrame : std::clamp(static_cast<float>(real), 0.0f, kLongestFrame);
         engine.input().screenSize = window->drawableSize();
+        script->Feed(engine.input(), engine.time().time, engine.input().screenSize.y);
         engine.Step(dt);
 
         // The picture.

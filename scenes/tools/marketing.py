@@ -90,10 +90,25 @@ def director(type_name, **fields):
 
 
 def first_in_line(scene, node):
-    """Puts the director right after the camera: it is created before the objects whose
-    stored state its set-up writes (and finds the main camera)."""
-    roots = [r for r in scene.roots if r is not scene.camera]
-    scene.roots = [scene.camera, node] + roots
+    """Puts the director just before the stations: when it is created the camera, the board,
+    the points and the workers are there for its set-up, and the stations and their menus read
+    the state it writes when they are created after it."""
+    stations = [r for r in scene.roots if r.name == "Stations"]
+    others = [r for r in scene.roots if r.name != "Stations"]
+    scene.roots = others + [node] + stations
+
+
+def long_table(t, levels=60):
+    """The first station with `levels` levels (the presets store level 50): its price and cost
+    tables go on growing by a tenth a level."""
+    st = t["stations"][0]
+    for name in ("prices", "costs"):
+        values = st[name]
+        while len(values) < levels:
+            values.append(int(round(values[-1] * 1.1)))
+    start, _, extra, double = st["stars"][-1]
+    st["stars"][-1] = (start, levels, extra, double)
+    return t
 
 
 def worker_rows(count_active, count_hidden, z=3.6):
@@ -107,8 +122,9 @@ def worker_rows(count_active, count_hidden, z=3.6):
 # ---- the 2D and T2 scenes -------------------------------------------------------------------
 
 def scene_2d_1(cove):
-    t = table(cove, "CreativeControl_2D_1", workers=worker_rows(1, 3),
-              worker_boxes=[((-5.4, 0, 4.4), 1), ((5.4, 0, 4.4), 2), ((-5.4, 0, 1.2), 3)])
+    t = long_table(table(cove, "CreativeControl_2D_1", workers=worker_rows(1, 3),
+                         worker_boxes=[((-5.4, 0, 4.4), 1), ((5.4, 0, 4.4), 2),
+                                       ((-5.4, 0, 1.2), 3)]))
     s = build(t)
     coconut = station_parts(s.stations[0])
     set_points(s, [True, False, False, False, False])
@@ -175,8 +191,8 @@ def scene_2d_2(cove):
 
 
 def scene_2d_3(cove):
-    t = table(cove, "CreativeControl_2D_3", workers=worker_rows(2, 2),
-              worker_boxes=[((-5.4, 0, 4.4), 2), ((5.4, 0, 4.4), 3)])
+    t = long_table(table(cove, "CreativeControl_2D_3", workers=worker_rows(2, 2),
+                         worker_boxes=[((-5.4, 0, 4.4), 2), ((5.4, 0, 4.4), 3)]))
     s = build(t)
     coconut = station_parts(s.stations[0])
     set_points(s, [False] * 5)
@@ -406,8 +422,8 @@ def scene_v2_4(harbour):
     return s
 
 
-SCENES = [scene_2d_1, scene_2d_2, scene_2d_3, scene_2d_4, scene_t2_1, scene_t2_5, scene_v1_1,
-          scene_v1_2, scene_v1_3, scene_v1_4, scene_v1_5, scene_v2_4]
+SCENES = [scene_2d_1, scene_2d_2, scene_2d_3, scene_2d_4, scene_t2_1, scene_v1_1,
+          scene_v1_2, scene_v1_5, scene_v2_4]
 
 
 def templates():
