@@ -318,7 +318,8 @@ def scene_v1_2(cove):
     s = build(t)
     set_points(s, [False] * 5, visible=[False] * 5)
     coconut = station_parts(s.stations[0])
-    point_component(s.points[0])["isUnlocked"] = True
+    # Nothing to order until key 1 buys the station.
+    s.stations[0].comps[0].update(isUnlocked=False, isFirstProduct=False)
     d = director("CreativeControl_V1_2", parentCanvas=s.canvas, customerManager=s.board,
                  PP=s.stations[0], pUgrade=coconut["menu"], gpp_1=coconut["slots"][0],
                  gpp_2=coconut["slots"][1], gpp_3=coconut["slots"][2],
@@ -444,6 +445,18 @@ def templates():
     return [coconut, bubble]
 
 
+def fixture_2d_1(cove):
+    """The 2D_1 scene with four hidden points and its first listed point closed: the zoom's
+    timing and the skipped first point show on it (tests/fixtures/marketing/)."""
+    s = scene_2d_1(cove)
+    set_points(s, [False] * 5)
+    d = next(r for r in s.roots if r.name == "Director").comps[0]
+    b = s.points
+    d["unlockedCustomerPoints"] = [b[0], b[2]]
+    d["hiddenCustomerPoints"] = [b[1], b[3], b[4], b[0]]
+    return s
+
+
 def write_all(islands):
     """Writes every marketing scene from the prepared island tables (by scene name)."""
     by_name = {isl["name"]: isl for isl in islands}
@@ -455,3 +468,8 @@ def write_all(islands):
         s = make(harbour if make is scene_v2_4 else cove)
         write_scene(os.path.join(OUT, s.table["name"] + ".json"), s.table["name"], s.roots,
                     include=INCLUDES)
+    fixtures = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "fixtures",
+                            "marketing")
+    os.makedirs(fixtures, exist_ok=True)
+    write_scene(os.path.join(fixtures, "FourHiddenPoints.json"), "FourHiddenPoints",
+                fixture_2d_1(cove).roots, include=INCLUDES[:4] + ["templates/marketing.json"])
