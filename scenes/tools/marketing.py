@@ -283,13 +283,11 @@ def staged(t, s, extra_roots=()):
 
 
 def scene_v1_1(cove):
-    t = table(cove, "CreativeControl_V1_1", workers=worker_rows(1, 1), worker_boxes=[])
+    t = table(cove, "CreativeControl_V1_1", workers=worker_rows(1, 0), worker_boxes=[])
     s = build(t)
     set_points(s, [False] * 5)
     coconut = station_parts(s.stations[0])
-    figure = plain_figure(s.workers[1])
-    figure.active = None
-    figure.pos = (-4.0, 0, 1.0)
+    figure = plain_figure(island.worker("SpeedWorker", (-4.0, 0, 1.0), s.board))
     anchor = Node("CustomerGrid", pos=(-2.0, 0, -8.5))
     floor = sprite("SpeedFloor", "bar_fill", pos=(-2.0, 0.03, 3.2), size=(1.6, 0), flat=True,
                    color="#ffd23d")
@@ -302,7 +300,7 @@ def scene_v1_1(cove):
             "name": "Ani_BarFill", "wrapMode": "Once",
             "curves": [{"property": "localScale.x", "curve": [[0, 0.05], [1.2, 1]]}]}])])
     s.canvas.add(price, bar)
-    s.world.add(anchor, floor)
+    s.world.add(anchor, floor, figure)
     d = director("CreativeControl_V1_1", parentCanvas=s.canvas, customerManager=s.board,
                  PP=s.stations[0], pUgrade=coconut["menu"],
                  customers=[n for n, _ in shared.WALKERS], startTransform=anchor,
@@ -364,7 +362,6 @@ def scene_v1_4(cove):
     t = table(cove, "CreativeControl_V1_4")
     s = build(t)
     coconut = station_parts(s.stations[0])
-    s.game_manager.comps.append(C("DebugControl"))
     d = director("CreativeControl_V1_4", parentCanvas=s.canvas, creativeHand=hand(s),
                  customerManager=s.board, PP=s.stations[0], pUgrade=coconut["menu"])
     s.roots.append(d)
@@ -423,8 +420,8 @@ def scene_v2_4(harbour):
     return s
 
 
-SCENES = [scene_2d_1, scene_2d_2, scene_2d_3, scene_2d_4, scene_t2_1, scene_v1_1,
-          scene_v1_2, scene_v1_5, scene_v2_4]
+SCENES = [scene_2d_1, scene_2d_2, scene_2d_3, scene_2d_4, scene_t2_1, scene_t2_5, scene_v1_1,
+          scene_v1_2, scene_v1_4, scene_v1_5, scene_v2_4]
 
 
 def templates():
