@@ -85,10 +85,11 @@ std::filesystem::path SceneManager::PathOf(std::string_view nameOrPath) const {
     if (p.has_extension()) return p;
     std::filesystem::path file = sceneDir_ / (std::string(nameOrPath) + ".json");
     // The marketing scenes live in a folder of their own, outside the build list.
-    if (!std::filesystem::exists(file)) {
+    std::error_code ec;  // a name too long for the file system simply names no scene
+    if (!std::filesystem::exists(file, ec)) {
         std::filesystem::path marketing =
             sceneDir_ / "marketing" / (std::string(nameOrPath) + ".json");
-        if (std::filesystem::exists(marketing)) return marketing;
+        if (std::filesystem::exists(marketing, ec)) return marketing;
     }
     return file;
 }
