@@ -23,7 +23,7 @@ import island
 import shared
 from scenekit import Binding, C, Node, image, label, ui
 
-PANEL_ROWS_TOP = 470     # canvas units: centre of the first row in the upgrade window
+PANEL_ROWS_TOP = 430     # canvas units: centre of the first row in the upgrade window
 ROW_HEIGHT = 150
 ROW_STEP = 165
 
@@ -50,6 +50,16 @@ def ui_arrow(name, pos, size=64, active=False):
         C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], playAutomatically=False)])
     root.add(bob)
     root.comps.append(C("UpgradeAvailableArrowControl", idleAni=bob))
+    return root
+
+
+def tutorial_arrow(name, pos, size=96):
+    """The arrow of a tutorial that pauses the game: it bobs on real time and skips the pop-in
+    (which runs on game time and would wait for the pause to end)."""
+    root = ui(name, pos=pos, size=(size, size), anchor=(0, 1), active=False)
+    root.add(ui("Bob", size=(size, size), comps=[
+        image("arrow_down"),
+        C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], unscaledTime=True)]))
     return root
 
 
@@ -141,7 +151,8 @@ def upgrade_row(table, scene, row, index, y, height, holder):
              button)
     tutorial_arrow = None
     if index == 0:
-        tutorial_arrow = ui_arrow("TutorialArrow", (-166, 110))
+        # Over the row's buy button (the right edge less its margin and half its width).
+        tutorial_arrow = ui_arrow("TutorialArrow", (410 - 12 - 150, height / 2 + 34))
         node.add(tutorial_arrow)
 
     kind = row["type"]
@@ -180,7 +191,7 @@ def upgrade_panel(table, scene, tutorial):
     canvas = scene.canvas
     holder = ui("MainUpgrade", size=(0, 0))
     button = ui("UpgradesButton", pos=(24, -300), size=(150, 150), anchor=(0, 1), pivot=(0, 1),
-                comps=[image("btn_upgrades", raycast=True), C("Animation")])
+                comps=[image("btn_upgrades", raycast=True), C("Animation", unscaledTime=True)])
     arrow = ui_arrow("Arrow", (0, 118))
     button.add(arrow)
 
@@ -205,8 +216,7 @@ def upgrade_panel(table, scene, tutorial):
 
     mask = ui("UpgradesMask", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
               comps=[image(color="#00000099", raycast=True)])
-    first_arrow = ui_arrow("UpgradesFirstArrow", (99, -250), size=96)
-    first_arrow.comps[0]["anchorMin"] = first_arrow.comps[0]["anchorMax"] = [0, 1]
+    first_arrow = tutorial_arrow("UpgradesFirstArrow", (99, -250))
 
     button.comps.append(C(
         "Button", onPointerDown=[Binding(holder, "PointerDown", component="MainUpgradePanel")],
@@ -239,7 +249,7 @@ def next_island_offer(table, scene, tutorial):
         C("Button", onPointerDown=[Binding(holder, "PointerDown", component="NextLevelPanel")],
           onPointerUp=[Binding(holder, "PointerUp", component="NextLevelPanel")],
           onPointerExit=[Binding(holder, "PointerExit", component="NextLevelPanel")]),
-        C("Animation")]
+        C("Animation", unscaledTime=True)]
     # The top bar's arrow becomes a popping, bobbing one.
     old_arrow = button.child("Arrow")
     button.children.remove(old_arrow)
@@ -276,8 +286,7 @@ def next_island_offer(table, scene, tutorial):
 
     mask = ui("NextIslandMask", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
               comps=[image(color="#00000099", raycast=True)])
-    first_arrow = ui_arrow("NextIslandFirstArrow", (912, -95), size=96)
-    first_arrow.comps[0]["anchorMin"] = first_arrow.comps[0]["anchorMax"] = [0, 1]
+    first_arrow = tutorial_arrow("NextIslandFirstArrow", (912, -95))
 
     watched_product = table.get("tutorial_station", table["stations"][0]["product"])
     watched = next(node for st, node in zip(table["stations"], scene.stations)

@@ -158,6 +158,43 @@ struct IslandLayout {
     }
 };
 
+// The drag camera's fixture: where its marker shows before a drag and after one, found by
+// playing the same drag in an engine without a window.
+struct DragLayout {
+    std::array<int, 2> before{}, after{};
+    static constexpr int kFromY = 700, kToY = 400;  // picture rows of the drag, x at the centre
+    static constexpr double kDragAt = 0.5, kDragFor = 0.5, kShotAt = 3.0;
+    static DragLayout Of(const fs::path& scene) {
+        Engine engine;
+        engine.input().screenSize = {kWidth, kHeight};
+        std::string error;
+        EXPECT_TRUE(engine.scenes().LoadSceneNow(scene.string(), &error)) << error;
+        GameObject* marker = engine.scenes().active().FindPath("World/Marker");
+        EXPECT_NE(marker, nullptr);
+        if (!marker) return {};
+        auto markerOnScreen = [&] {
+            return Layout::ToPicture(
+                Camera::main()->WorldToScreenPoint(marker->transform().position()));
+        };
+        engine.RunFrames(static_cast<int>(kDragAt * 60));
+        DragLayout l;
+        l.before = markerOnScreen();
+        const float x = kWidth / 2.0f;
+        auto screenY = [](float pictureY) { return kHeight - 1 - pictureY; };
+        engine.input().PointerDown({x, screenY(kFromY)});
+        const int frames = static_cast<int>(kDragFor * 60);
+        for (int i = 1; i <= frames; ++i) {
+            const float y = kFromY + (kToY - kFromY) * static_cast<float>(i) / frames;
+            engine.input().SetPointerPosition({x, screenY(y)});
+            engine.RunFrames(1);
+        }
+        engine.input().PointerUp({x, screenY(kToY)});
+        engine.RunFrames(static_cast<int>((kShotAt - kDragAt - kDragFor) * 60));
+        l.after = markerOnScreen();
+        return l;
+    }
+};
+
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s)
@@ -310,6 +347,26 @@ TEST_F(WindowTest, TappingTheFirstStationOfTheIslandOpensItsMenu) {
     Rgb button = pic.At(at->buyButton[0], at->buyButton[1]);
     EXPECT_TRUE(IsButtonGreen(button)) << "the menu's buy button at " << at->buyButton[0] << ","
                                        << at->buyButton[1] << " shows " << Describe(button);
+}
+
+TEST_F(WindowTest, ADragMovesTheViewAlongTheIsland) {
+    const fs::path scene = fs::path(ISLE_SOURCE_DIR) / "tests/fixtures/window/DragScene.json";
+    DragLayout at = DragLayout::Of(scene);
+    ASSERT_GT(at.before[1] - at.after[1], 120) << "the drag moves the marker up the screen";
+    std::string drag = std::to_string(kWidth / 2) + "," + std::to_string(DragLayout::kFromY) + ">" +
+                       std::to_string(kWidth / 2) + "," + std::to_string(DragLayout::kToY) + "@" +
+                       std::to_string(DragLayout::kDragAt) + "+" +
+                       std::to_string(DragLayout::kDragFor);
+    Picture pic;
+    if (!Shoot(drag, DragLayout::kShotAt, pic, scene.string())) {
+        if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+        return;
+    }
+    Rgb after = pic.At(at.after[0], at.after[1]);
+    EXPECT_TRUE(IsMagenta(after)) << "the marker after the drag, at " << at.after[0] << ","
+                                  << at.after[1] << ", shows " << Describe(after);
+    Rgb before = pic.At(at.before[0], at.before[1]);
+    EXPECT_FALSE(IsMagenta(before)) << "where the marker was before: " << Describe(before);
 }
 
 TEST_F(WindowTest, WithoutADisplayItPointsToHeadless) {
