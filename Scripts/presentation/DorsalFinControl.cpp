@@ -1,0 +1,7 @@
+#include "Scripts/presentation/DorsalFinControl.h"
+
+namespace isle {
+
+ISLE_COMPONENT(DorsalFinControl) {}
+
+}  // namespace isle
