@@ -273,8 +273,7 @@ def slot_board():
     b += rect(10, 50, 140, 50, '#d6975a', 14)
     b += rect(10, 50, 140, 12, '#ecb577', 8, False)
     b += circle(136, 62, 5, '#8e5428', False)
-    b += group(fish_body(), 'translate(20 30) scale(0.55)')
-    b += group(knife_body(), 'translate(82 14) scale(0.6) rotate(20 64 64)')
+    b += path('M24 84 Q60 90 104 84', 'none', sw=2.5, extra='stroke="#b87b45"')
     return 160, 112, b
 
 def knife_body():
@@ -869,6 +868,68 @@ def letter_paper():
     return W, H, b
 
 
+# ---------------------------------------------------------------- ambient life
+
+def knife():
+    """The sashimi knife, blade to the left, drawn standing over the cutting board."""
+    return 128, 64, group(knife_body(), 'translate(-6 -38)')
+
+def fish_shadow():
+    """A fish seen from above through the water, head to the right; lies flat."""
+    b = path('M14 32 L2 18 L4 32 L2 46 Z', '#0d3b5a', False, extra='fill-opacity="0.45"')
+    b += ellipse(50, 32, 40, 14, '#0d3b5a', False, extra='fill-opacity="0.45"')
+    b += path('M44 20 Q52 6 62 18 Z', '#0d3b5a', False, extra='fill-opacity="0.4"')
+    b += path('M44 44 Q52 58 62 46 Z', '#0d3b5a', False, extra='fill-opacity="0.4"')
+    return 96, 64, b
+
+def dorsal_fin():
+    """A fin cutting the water, swimming to the right, with its ripple."""
+    b = path('M8 84 Q40 72 70 84 Q100 96 120 84', 'none', sw=6,
+             extra='stroke="#ffffff" stroke-opacity="0.85"')
+    b += path('M28 80 Q40 34 82 8 Q74 40 92 80 Z', '#6f8796')
+    b += path('M40 76 Q50 40 76 20 Q70 48 80 76 Z', '#8fa6b4', False)
+    b += path('M34 80 Q62 74 92 80', 'none', sw=3, extra='stroke="#4f6674"')
+    return 128, 96, b
+
+def rowboat():
+    """An empty boat moored off the beach; its lower edge sits in the water."""
+    b = path('M8 52 L152 52 Q144 90 110 94 L50 94 Q16 90 8 52 Z', '#c98b4a')
+    b += path('M8 52 L152 52 L150 62 L10 62 Z', '#ffffff')
+    b += path('M22 72 Q80 80 138 72', 'none', sw=3, extra='stroke-opacity="0.4"')
+    b += rect(64, 40, 32, 12, '#8e5428', 4)
+    b += line(40, 28, 60, 60, OL, 7) + line(40, 28, 60, 60, '#d6975a', 3.5)
+    b += path('M4 96 Q24 88 44 96 Q64 104 84 96 Q104 88 124 96 Q144 104 156 96', 'none',
+              sw=5, extra='stroke="#ffffff" stroke-opacity="0.8"')
+    return 160, 104, b
+
+def light_ray():
+    """A soft glow of rays behind a button that can be used now."""
+    b = ''
+    for i in range(12):
+        a = math.radians(i * 30)
+        a1, a2 = a - math.radians(7), a + math.radians(7)
+        pts = [(64, 64), (64 + 62 * math.cos(a1), 64 + 62 * math.sin(a1)),
+               (64 + 62 * math.cos(a2), 64 + 62 * math.sin(a2))]
+        b += poly(pts, '#fff3a0', False, extra='fill-opacity="0.55"')
+    b += circle(64, 64, 34, '#fff7c2', False, extra='fill-opacity="0.7"')
+    return 128, 128, b
+
+def seagull():
+    """A gull gliding to the right, wings spread."""
+    b = path('M8 40 Q30 14 56 34 Q82 14 104 30 Q84 30 64 48 Q56 52 48 48 Q30 30 8 40 Z', '#ffffff')
+    b += path('M8 40 Q18 32 26 32', 'none', sw=3, extra='stroke="#6f7f8a"')
+    b += path('M104 30 Q96 26 88 26', 'none', sw=3, extra='stroke="#6f7f8a"')
+    b += path('M62 44 L78 46 L64 52 Z', '#ffb03a', sw=2.5)
+    return 112, 64, b
+
+def ambient_sprites():
+    svg('knife', *knife(), comment='stands over the cutting board; chops at the sashimi station')
+    svg('fish_shadow', *fish_shadow(), comment='lies flat in the water, head to the right')
+    svg('dorsal_fin', *dorsal_fin(), comment='swims to the right')
+    svg('rowboat', *rowboat())
+    svg('light_ray', *light_ray(), comment='the glow behind a bouncing button')
+    svg('seagull', *seagull(), comment='flies to the right')
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for f in os.listdir(OUT):
@@ -973,5 +1034,6 @@ def main():
     svg('bottle_letter', *bottle_letter())
     svg('letter_paper', *letter_paper(), 48, comment="the bottle letter's message panel")
     svg('water_ripple', *ripple(), comment='lies flat round something afloat')
+    ambient_sprites()
 
 main()

@@ -15,6 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing left behind in the scene folder
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import ambient  # noqa: E402
 import growth  # noqa: E402,F401  (registers the growth parts of every island)
 import island  # noqa: E402
 import marketing  # noqa: E402
@@ -222,6 +223,7 @@ def comic():
 
 # Every island the tool writes. A new island's table goes here too (see the README).
 ISLANDS = [COVE, HARBOUR]
+island.DECORATORS.append(ambient.decorate)  # tweens and ambient life on every island
 
 # Content every island gets on top of its own (see island.DECORATORS).
 island.DECORATORS.append(pickups.decorate)

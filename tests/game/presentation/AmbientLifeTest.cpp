@@ -77,11 +77,12 @@ TEST(CowMovementTest, WalksToTargetsInsideItsSquareAroundTheStartAndFacesTheWay)
                       0)
                 << "speed " << speed << " trip " << trip;
             EXPECT_LE(Vector3::Distance(cow.transform->position(), target), 0.1f);
-            if (Vector3::Distance(target, from) > 0.2f)
+            if (Vector3::Distance(target, from) > 0.2f) {
                 EXPECT_GT(Vector3::Dot(cow.movement->targetRotation * Vector3::forward(),
                                        (target - from).normalized()),
                           0.99f)
                     << "heads the way it walks";
+            }
         }
     }
 }

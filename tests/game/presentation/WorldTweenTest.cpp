@@ -171,26 +171,30 @@ class TreeBendTest : public ::testing::Test {
     TreeBendEffectScript* tree = nullptr;
 };
 
+void SetAmount(TreeBendEffectScript& t, float v) {
+    t.SetBendAmount(v);
+}
+void SetSpeed(TreeBendEffectScript& t, float v) {
+    t.SetBendSpeed(v);
+}
+
 TEST_F(TreeBendTest, EnablingSwitchesBendingOnWithTheDefaultAmountAndSettersClamp) {
     EXPECT_EQ(Switch(), 1);
     EXPECT_EQ(Amount(), 0.131f);
     EXPECT_TRUE(tree->IsBendingEnabled());
     struct Case {
-        void (TreeBendEffectScript::*set)(float);
+        void (*set)(TreeBendEffectScript&, float);
         float argument;
         const char* property;
         float written;
     };
     const Case cases[] = {
-        {&TreeBendEffectScript::SetBendAmount, -1, "_BendAmount", 0},
-        {&TreeBendEffectScript::SetBendAmount, 3, "_BendAmount", 1},
-        {&TreeBendEffectScript::SetBendAmount, 1, "_BendAmount", 0.5f},
-        {&TreeBendEffectScript::SetBendSpeed, 25, "_BendSpeed", 10},
-        {&TreeBendEffectScript::SetBendSpeed, -2, "_BendSpeed", 0},
-        {&TreeBendEffectScript::SetBendSpeed, 4, "_BendSpeed", 4},
+        {SetAmount, -1, "_BendAmount", 0},   {SetAmount, 3, "_BendAmount", 1},
+        {SetAmount, 1, "_BendAmount", 0.5f}, {SetSpeed, 25, "_BendSpeed", 10},
+        {SetSpeed, -2, "_BendSpeed", 0},     {SetSpeed, 4, "_BendSpeed", 4},
     };
     for (const Case& c : cases) {
-        (tree->*c.set)(c.argument);
+        c.set(*tree, c.argument);
         EXPECT_EQ(sprite->GetFloat(c.property), c.written) << c.property << " " << c.argument;
     }
     tree->ToggleBending();
