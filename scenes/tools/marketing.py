@@ -191,8 +191,10 @@ def scene_2d_2(cove):
 
 
 def scene_2d_3(cove):
+    # The drag camera rests anywhere between the island and the push-in of key 2 (z = -19).
     t = long_table(table(cove, "CreativeControl_2D_3", workers=worker_rows(2, 2),
-                         worker_boxes=[((-5.4, 0, 4.4), 2), ((5.4, 0, 4.4), 3)]))
+                         worker_boxes=[((-5.4, 0, 4.4), 2), ((5.4, 0, 4.4), 3)],
+                         camera_range=(cove["camera_look"][2], 20)))
     s = build(t)
     coconut = station_parts(s.stations[0])
     set_points(s, [False] * 5)
@@ -369,7 +371,10 @@ def scene_v1_4(cove):
 
 
 def scene_v1_5(cove):
-    t = table(cove, "CreativeControl_V1_5", workers=worker_rows(1, 1), worker_boxes=[])
+    # The drag camera may rest on the pull-back of key 1 (9 units back) without gliding home.
+    look_z = cove["camera_look"][2]
+    t = table(cove, "CreativeControl_V1_5", workers=worker_rows(1, 1), worker_boxes=[],
+              camera_range=(look_z - 9.5, look_z))
     s = build(t)
     set_points(s, [False] * 5)
     coconut = station_parts(s.stations[0])
