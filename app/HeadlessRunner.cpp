@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -17,17 +18,35 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/core/InputScript.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace isle {
 
+std::filesystem::path NavMeshCacheDir(const Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto writable = [&](const fs::path& dir) {
+        fs::create_directories(dir, ec);
+        return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
+    };
+    // Beside the build, so that a fresh save (every test and sweep run) still finds the bakes.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty() && writable(exe.parent_path() / "cache" / "navmesh"))
+        return exe.parent_path() / "cache" / "navmesh";
+    if (!options.dataDir.empty() && writable(options.dataDir / "cache" / "navmesh"))
+        return options.dataDir / "cache" / "navmesh";
+    return {};
+}
+
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) {
     DebugControl::showPanel = options.debug;
     namespace fs = std::filesystem;
     SceneManager& scenes = engine.scenes();
     std::error_code ec;  // a name too long for the file system reads as no such file
+    engine.navigation().SetBakeCache(NavMeshCacheDir(options));
     std::string buildError;
     // A scene named by path needs no build list; one named by name, or start-up, does.
     bool haveBuild = !options.scene || fs::exists(scenes.sceneDir() / "build.json", ec)

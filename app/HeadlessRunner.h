@@ -2,6 +2,7 @@
 // The program's two window-less modes: a run on fixed frames with a report, and the scene
 // checker.
 
+#include <filesystem>
 #include <string>
 
 #include "app/Options.h"
@@ -10,7 +11,12 @@ namespace isle {
 
 class Engine;
 
-// Opens the start-up scene (or --scene) in `engine`; false with a message if it cannot.
+// Where baked navigation meshes are kept: beside the program when it may write there, else
+// beside the save; empty when neither can be written (every load then bakes).
+std::filesystem::path NavMeshCacheDir(const Options& options);
+
+// Opens the start-up scene (or --scene) in `engine`, with the navigation bakes cached in
+// NavMeshCacheDir; false with a message if it cannot.
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error);
 
 int RunHeadless(const Options& options);

@@ -12,6 +12,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/core/GameObject.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/scenes/Scene.h"
 
@@ -875,6 +876,7 @@ void CollectSurfaces(GameObject& object, std::vector<NavBox>& walkable,
 }  // namespace
 
 bool NavigationSystem::BuildFromScene(Scene& scene) {
+    lastFromCache_ = false;
     std::vector<NavBox> walkable, obstacles;
     for (const auto& root : scene.roots())
         CollectSurfaces(*root, walkable, obstacles);
@@ -882,7 +884,20 @@ bool NavigationSystem::BuildFromScene(Scene& scene) {
         Clear();
         return false;
     }
+    if (cacheDir_.empty()) return Build(walkable, obstacles, settings_);
+    NavMeshCache::Source source;
+    NavMeshBakeResult bake =
+        NavMeshCache(cacheDir_).BakeOrLoad(scene.name, walkable, obstacles, settings_, &source);
+    lastFromCache_ = source == NavMeshCache::Source::Cached;
+    const bool ok = Install(std::move(bake));
+    if (ok || !lastFromCache_) return ok;
+    // An entry that passed its checks yet Detour refuses: bake afresh.
+    lastFromCache_ = false;
     return Build(walkable, obstacles, settings_);
+}
+
+void NavigationSystem::SetBakeCache(std::filesystem::path dir) {
+    cacheDir_ = std::move(dir);
 }
 
 }  // namespace isle

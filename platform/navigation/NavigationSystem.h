@@ -19,6 +19,7 @@
 // the destination.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -79,9 +80,16 @@ class NavigationSystem {
                const NavBuildSettings& settings = {});
     // The same with a bake made elsewhere (e.g. on a loading thread: Bake keeps no state).
     bool Install(NavMeshBakeResult bake);
-    // Bakes from every enabled NavMeshSurface on the scene's active objects. A scene without
-    // one gets no mesh (and no error).
+    // Bakes from every enabled NavMeshSurface on the scene's active objects (or reads the bake
+    // back from the cache, when one is set and holds these surfaces). A scene without one gets
+    // no mesh (and no error).
     bool BuildFromScene(Scene& scene);
+    // Where BuildFromScene keeps its bakes, one entry per scene name (see NavMeshCache.h);
+    // empty: every load bakes.
+    void SetBakeCache(std::filesystem::path dir);
+    const std::filesystem::path& bakeCache() const { return cacheDir_; }
+    // Whether the last BuildFromScene read its mesh from the cache.
+    bool lastMeshFromCache() const { return lastFromCache_; }
     void Clear();
     bool hasMesh() const;
     int polygonCount() const { return polygonCount_; }
@@ -162,6 +170,8 @@ class NavigationSystem {
     uint64_t updates_ = 0;
     int initialCapacity_;
     NavBuildSettings settings_;
+    std::filesystem::path cacheDir_;
+    bool lastFromCache_ = false;
 };
 
 }  // namespace isle
