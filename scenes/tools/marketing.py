@@ -386,7 +386,7 @@ def scene_v1_5(cove):
     s.world.add(unlock_worker, unlock_piers, line)
     d = director("CreativeControl_V1_5", parentCanvas=s.canvas, creativeHand=hand(s, False),
                  customerManager=s.board, PP=s.stations[0], pUgrade=coconut["menu"],
-                 customers=[n for n, _ in shared.BOATS], startTransform=line, numOfCustomer=8,
+                 customers=[n for n, _ in shared.WALKERS], startTransform=line, numOfCustomer=8,
                  posGapZ=1.6, orderBubble="Staged_Bubble",
                  playerAnimator=s.workers[0].child("Body"),
                  workerAnimator=s.workers[1].child("Body"), newWorker=s.workers[1],
@@ -426,7 +426,7 @@ def scene_v2_4(harbour):
 
 
 SCENES = [scene_2d_1, scene_2d_2, scene_2d_3, scene_2d_4, scene_t2_1, scene_t2_5, scene_v1_1,
-          scene_v1_2, scene_v1_4, scene_v1_5, scene_v2_4]
+          scene_v1_2, scene_v1_3, scene_v1_4, scene_v1_5, scene_v2_4]
 
 
 def templates():

@@ -18,26 +18,33 @@
 #include "Scripts/devtools/CreativeControl_T2_5.h"
 #include "Scripts/devtools/CreativeControl_V1_1.h"
 #include "Scripts/devtools/CreativeControl_V1_2.h"
+#include "Scripts/devtools/CreativeControl_V1_3.h"
 #include "Scripts/devtools/CreativeControl_V1_5.h"
 #include "Scripts/devtools/CreativeShared.h"
 #include "Scripts/devtools/Creative_Control_V2_4.h"
 #include "Scripts/economy/MoneyManager.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
 #include "Scripts/presentation/FloatingControl.h"
+#include "Scripts/presentation/UIPopUpEffect.h"
 #include "Scripts/simulation/CustomerControl.h"
 #include "Scripts/simulation/CustomerPoint.h"
 #include "Scripts/simulation/GetProductPoint.h"
+#include "Scripts/simulation/OrderBubble.h"
 #include "Scripts/simulation/PlayerControl.h"
 #include "Scripts/simulation/ProductionPoint.h"
 #include "Scripts/simulation/ProgressCircle.h"
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/core/InputScript.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Animation.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace isle {
 namespace {
@@ -207,6 +214,27 @@ const std::vector<SceneBeats>& Table() {
              for (auto* slot : {d.gpp_1.get(), d.gpp_2.get(), d.gpp_3.get()})
                  EXPECT_TRUE(slot->isUnlocked);
              EXPECT_GE(d.customerManager->customerList.size(), 3u);
+         }},
+        {"CreativeControl_V1_3", "1@1,2@2,3@2.5,4@3,Q@4,A@4.5", 5, nullptr,
+         [](Engine& e, const Before&) {
+             auto& d = Director<CreativeControl_V1_3>(e);
+             ASSERT_EQ(d.allCustomers.size(), 1u);
+             CustomerControl* first = d.customerManager->customerList.front().get();
+             EXPECT_EQ(first->productAmount, 99);
+             EXPECT_EQ(first->customerPoint->orderBubble->orderText->text, "99");
+             EXPECT_EQ(d.playerAgent->speed, 5);
+             EXPECT_EQ(d.playerAgent->acceleration, 80);
+             EXPECT_TRUE(d.worker->activeSelf());
+             for (auto* button : {d.firstButtonImage.get(), d.secondButtonImage.get()}) {
+                 EXPECT_EQ(button->sprite, "btn_green_base");
+                 EXPECT_TRUE(button->GetComponent<UIPopUpEffect>()->enabled());
+             }
+             EXPECT_EQ(d.firstPrice->color.r, 0);
+             // Everyone leaves: the first customer walks off, the workers stop.
+             EXPECT_TRUE(d.allCustomers.front()->enabled());
+             EXPECT_FALSE(d.playerAgent->updatePosition);
+             EXPECT_FALSE(d.worker->GetComponent<PlayerControl>()->enabled());
+             EXPECT_TRUE(d.creativeHand->activeSelf());
          }},
         {"CreativeControl_V1_4", "1@0.5,Z@1,X@1.5", 2,
          [](Engine& e, Before& b) { b.coins = Coins(e); },
