@@ -129,7 +129,7 @@ void Autoplayer::BeforeFrame(Engine& engine) {
         --cooldown_;
         return;
     }
-    if (FollowTutorial(engine) || TapBox(engine) || UseOpenMenu(engine) ||
+    if (FollowTutorial(engine) || UseGrowth(engine) || TapBox(engine) || UseOpenMenu(engine) ||
         OpenAffordableStation(engine))
         return;
     cooldown_ = kCooldownFrames;
@@ -151,12 +151,34 @@ bool Autoplayer::FollowTutorial(Engine& engine) {
         if (Showing(offer->firstArrow) && !Showing(offer->nextLevelPanel) &&
             Tap(engine, UiCentre(offer->nextLvButton.get())))
             return true;
-    // An open panel covers the island: buy the cheapest row it can, else close it.
+    return false;
+}
+
+namespace {
+// A global-upgrade row worth buying now: affordable, and it leaves enough for the next
+// station (or the tutorial points at it).
+bool RowWorthBuying(Engine& engine, const MainUpgradeContent& row) {
+    if (!row.isUpgradeAvailable || row.isUpgraded) return false;
+    if (Showing(row.tutorialArrow)) return true;
+    const int64_t station = NextStationPrice(engine);
+    const MainUpgradePanel* panel = row.mainUpgrade.get();
+    if (station < 0 || !panel || !panel->moneyManager) return true;
+    return panel->moneyManager->currentCoin - row.upgradeCost >= station;
+}
+
+const MainUpgradeContent* RowToBuy(Engine& engine, const MainUpgradePanel& panel) {
+    for (const auto& row : panel.activeMainUpgradeContents)
+        if (row && RowWorthBuying(engine, *row)) return row.get();
+    return nullptr;
+}
+}  // namespace
+
+bool Autoplayer::UseGrowth(Engine& engine) {
+    // An open panel covers the island: buy what is worth it, else close it.
     for (MainUpgradePanel* panel : engine.FindObjectsOfType<MainUpgradePanel>()) {
         if (!Showing(panel->mainUpgradePanel)) continue;
-        for (const auto& row : panel->activeMainUpgradeContents)
-            if (row && row->isUpgradeAvailable && !row->isUpgraded &&
-                Tap(engine, row->upgradeButtonImage
+        if (const MainUpgradeContent* row = RowToBuy(engine, *panel))
+            if (Tap(engine, row->upgradeButtonImage
                                 ? UiCentre(&row->upgradeButtonImage->gameObject())
                                 : std::nullopt))
                 return true;
@@ -169,6 +191,15 @@ bool Autoplayer::FollowTutorial(Engine& engine) {
             return true;
         if (Tap(engine, ButtonCalling(engine, offer, "HideNextLevelMenu"))) return true;
     }
+    // Move on as soon as the next island can be bought; open the upgrades for a row worth it.
+    for (NextLevelPanel* offer : engine.FindObjectsOfType<NextLevelPanel>())
+        if (offer->isUpgradeAvailable && !offer->isPressed &&
+            Tap(engine, UiCentre(offer->nextLvButton.get())))
+            return true;
+    for (MainUpgradePanel* panel : engine.FindObjectsOfType<MainUpgradePanel>())
+        if (panel->isUpgradeAvailable && RowToBuy(engine, *panel) &&
+            Tap(engine, UiCentre(panel->mainUpgradeButton.get())))
+            return true;
     return false;
 }
 

@@ -3,8 +3,10 @@
 // only through simulated pointer input (taps and holds at screen positions), never by calling
 // components, so the whole tap path (ray casts, UI hit tests, button bindings) runs.
 //
-// Each decision, in order: tap the button a tutorial points at, and in an open global-upgrade
-// or next-island panel buy what it can (else close it); tap a crate that is showing; in an open
+// Each decision, in order: tap the button a tutorial points at; in an open global-upgrade or
+// next-island panel buy what is worth it (else close it); open the next island's panel as
+// soon as it can be bought, and the global upgrades when a row is worth buying (one that
+// leaves enough for the next station); tap a crate that is showing; in an open
 // menu, press (and hold) its purchase button while it is affordable; tap a station whose purchase
 // is affordable.
 
@@ -31,6 +33,7 @@ class Autoplayer {
     void Press(Engine& engine, Vector2 screen);
     bool Tap(Engine& engine, std::optional<Vector2> screen);
     bool FollowTutorial(Engine& engine);
+    bool UseGrowth(Engine& engine);
     bool TapBox(Engine& engine);
     bool UseOpenMenu(Engine& engine);
     bool OpenAffordableStation(Engine& engine);
