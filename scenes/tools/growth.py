@@ -263,6 +263,7 @@ def next_island_offer(table, scene, tutorial):
     picture.comps[0].update(anchoredPosition=[0, 110], sizeDelta=[440, 340])
     hint = panel.child("Hint")
     hint.comps[0]["anchoredPosition"] = [0, -105]
+    hint.comp("Text")["text"] = "Buy every level here, then save up the price"
     buy = ui("Buy", pos=(0, -330), size=(460, 150), comps=[
         image("btn_green_base", raycast=True),
         C("Button", onPointerDown=[Binding(holder, "PointerDownPurchase",
