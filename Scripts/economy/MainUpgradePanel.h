@@ -1,7 +1,8 @@
 #pragma once
 // The global-upgrade panel: its rows, the lowest price still for sale and the arrow over the
 // panel's button while that price is affordable, and the first tutorial that pauses the game
-// until the player opens the panel.
+// until the player opens the panel. It sits on an object that stays active: the tutorial hides
+// the panel's button until the first row is affordable.
 
 #include <cstdint>
 #include <limits>

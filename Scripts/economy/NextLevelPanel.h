@@ -2,7 +2,8 @@
 // The next-island offer: once every station level of the island is bought and the balance
 // reaches the island's price, its panel pays a gem reward, forfeits the whole balance and
 // loads the next island (after the last one, the first again with a clean store). On the
-// tutorial island its button stays hidden until the watched station reaches level 15.
+// tutorial island its button stays hidden until the watched station reaches level 15, so the
+// offer sits on an object that stays active, not on its button.
 
 #include <cstdint>
 #include <string>
