@@ -871,8 +871,13 @@ def letter_paper():
 # ---------------------------------------------------------------- ambient life
 
 def knife():
-    """The sashimi knife, blade to the left, drawn standing over the cutting board."""
-    return 128, 64, group(knife_body(), 'translate(-6 -38)')
+    """The sashimi knife lying flat, its tip at the middle of the picture (the point it turns
+    about when it rocks through the fish), the handle to the right; the left half is empty."""
+    b = path('M128 34 Q150 20 206 22 L206 44 L142 44 Q128 42 128 34 Z', '#dfe8ee')
+    b += path('M140 40 L204 40', 'none', sw=2, extra='stroke="#ffffff"')
+    b += rect(204, 24, 44, 18, '#5a3a22', 7)
+    b += circle(216, 33, 2.5, '#d6975a', False) + circle(234, 33, 2.5, '#d6975a', False)
+    return 256, 64, b
 
 def fish_shadow():
     """A fish seen from above through the water, head to the right; lies flat."""

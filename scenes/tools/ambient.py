@@ -285,7 +285,9 @@ def sashimi_knives(st):
         art = equipment.child("Art")
         h = art.comps[0]["size"][1]
         chop = Node("Chopping", pos=(0, 0, -0.25))
-        knife = sprite("Knife", "knife", pos=(0.55, h * 0.62, 0), size=(0.95, 0.48), order=4)
+        # The knife's picture is centred on its tip: resting, it lies along the board's right
+        # half; chopping, the tip sits beside the fish and the handle rocks up and down.
+        knife = sprite("Knife", "knife", pos=(0.0, h * 0.6, 0), size=(1.9, 0.48), order=4)
         fish = sprite("Fish", "fish", pos=(-0.15, h * 0.5, 0.02), size=(0.8, 0.8), order=3,
                       active=False)
         chop.add(fish, knife)
