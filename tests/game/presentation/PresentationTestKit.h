@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "platform/Engine.h"
 
 namespace isle::presentation_test {
@@ -13,11 +11,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 inline ::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float eps = 1e-4f) {
     if ((actual - expected).magnitude() <= eps) return ::testing::AssertionSuccess();
-    auto text = [](Vector3 v) {
-        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
-               ")";
-    };
-    return ::testing::AssertionFailure() << text(actual) << " is not " << text(expected);
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // Runs frames until `done` holds (checked after each frame) or `maxFrames` have passed; returns
