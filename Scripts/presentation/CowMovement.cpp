@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Scripts/presentation/AmbientRandom.h"
 #include "platform/Engine.h"
-#include "platform/base/Random.h"
 #include "platform/render/Animator.h"
 
 namespace isle {
@@ -48,8 +48,8 @@ Routine CowMovement::CowBehaviorRoutine() {
 }
 
 void CowMovement::SetNewTargetPosition() {
-    const float dx = Random::Range(-walkAreaRadius, walkAreaRadius);
-    const float dz = Random::Range(-walkAreaRadius, walkAreaRadius);
+    const float dx = AmbientRandom::Range(-walkAreaRadius, walkAreaRadius);
+    const float dz = AmbientRandom::Range(-walkAreaRadius, walkAreaRadius);
     targetPosition = startPosition + Vector3{dx, 0, dz};
 }
 

@@ -1,7 +1,7 @@
 #include "Scripts/presentation/FishAnimationControl.h"
 
+#include "Scripts/presentation/AmbientRandom.h"
 #include "platform/Engine.h"
-#include "platform/base/Random.h"
 #include "platform/render/Animation.h"
 
 namespace isle {
@@ -26,8 +26,8 @@ void FishAnimationControl::StartSwimming() {
 
 Routine FishAnimationControl::FishContol() {
     for (;;) {
-        const int seconds = Random::Range(10, 20);
-        const int n = Random::Range(1, maxNum);
+        const int seconds = AmbientRandom::Range(10, 20);
+        const int n = AmbientRandom::Range(1, maxNum);
         if (_animation) _animation->CrossFade(aniName + std::to_string(n));
         co_await Seconds(static_cast<float>(seconds));
     }

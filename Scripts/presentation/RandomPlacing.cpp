@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "Scripts/presentation/AmbientRandom.h"
 #include "platform/Engine.h"
-#include "platform/base/Random.h"
 
 namespace isle {
 
@@ -15,12 +15,12 @@ ISLE_COMPONENT(RandomPlacing) {
 
 void RandomPlacing::OnEnable() {
     // Two decimals, halves to the even neighbour (nearbyint in the default rounding mode).
-    const float s = std::nearbyint(Random::Range(minScale, maxScale) * 100.0f) / 100.0f;
+    const float s = std::nearbyint(AmbientRandom::Range(minScale, maxScale) * 100.0f) / 100.0f;
     transform().localScale = {s, s, s};
     if (withRotation)
-        transform().SetRotation(Random::rotation());
+        transform().SetRotation(AmbientRandom::rotation());
     else
-        transform().SetLocalEulerAngles({0, static_cast<float>(Random::Range(0, 360)), 0});
+        transform().SetLocalEulerAngles({0, static_cast<float>(AmbientRandom::Range(0, 360)), 0});
 }
 
 }  // namespace isle

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "Scripts/presentation/AmbientRandom.h"
 #include "Scripts/presentation/Buoyancy.h"
 #include "Scripts/presentation/CameraFollow.h"
 #include "Scripts/presentation/CowMovement.h"
@@ -61,7 +62,7 @@ TEST(CowMovementTest, ACowWithRadiusZeroStandsThenIdlesWithoutMoving) {
 }
 
 TEST(CowMovementTest, WalksToTargetsInsideItsSquareAroundTheStartAndFacesTheWay) {
-    Random::InitState(7);
+    AmbientRandom::InitState(7);
     for (float speed : {2.0f, 40.0f}) {  // a very fast cow lands on its target too
         Engine engine;
         Cow cow(engine, 2, speed);
@@ -152,6 +153,19 @@ TEST(FishAnimationControlTest, SwitchingTheFarmOnAndOff) {
     quiet.aniName = "Swim";
     quiet.CreativeStartSwimming();
     EXPECT_TRUE(quiet.moveCoro);
+}
+
+TEST(AmbientRandomTest, SceneryLeavesTheGamesRandomSourceAlone) {
+    // Whether the scenery runs must not change what the service loop draws.
+    Engine engine;
+    Random::InitState(3);
+    const Random::State before = Random::state();
+    Cow cow(engine, 3);
+    GameObject& props = engine.CreateObject("Props");
+    props.AddComponent<RandomPlacing>().withRotation = true;
+    engine.RunSeconds(10);
+    EXPECT_NE(cow.transform->position(), (Vector3{3, 0, -2})) << "the cow drew its targets";
+    EXPECT_EQ(Random::state(), before);
 }
 
 TEST(RandomPlacingTest, ScalesWithTwoDecimalsRoundingHalvesToEvenAndTurnsAboutTheVertical) {
