@@ -176,9 +176,16 @@ void PlayerControl::OrderFound() {
         OrderAsked();  // the customer is gone: the task goes with it
         return;
     }
+    const CustomerPoint* point = currentCustomer->customerPoint.get();
+    if (!point) {
+        // A customer with no point (the staged crowds of the marketing scenes) has no order to
+        // take: the task is dropped rather than holding the worker for good.
+        currentCustomer = nullptr;
+        OrderAsked();
+        return;
+    }
     currentCustomer->currentPlayer = this;
     currentCustomer->OrderTaked();
-    const CustomerPoint* point = currentCustomer->customerPoint.get();
     currentWaitPoint = point ? point->playerWaitPoint : nullptr;
     // A point without a worker spot is walked up to itself.
     const Vector3 spot = currentWaitPoint ? currentWaitPoint->transform().position()

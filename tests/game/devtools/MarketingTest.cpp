@@ -298,24 +298,23 @@ TEST(MarketingOps, ChoiceButtonsTweenAndAClickResolvesTheChoice) {
     EXPECT_FALSE(director->secondChoice->activeSelf());
 }
 
-TEST(MarketingOps, StagedCustomersOnlyTheFirstGetsTheBigOrder) {
+TEST(MarketingOps, StagedCustomersOnlyTheFirstGetsTheBigOrderAndItIsServed) {
     Scripted run("CreativeControl_V1_1", "2@0.1");
-    run.Seconds(14);
+    run.Seconds(40);
     auto* board = run.Find<CustomerManager>();
-    int orders = 0;
     CustomerControl* first = nullptr;
     for (auto& task : board->tasks)
         if (task->Tasktype == TaskType::Order) {
-            ++orders;
             if (!first) first = task->Customer.get();
+            EXPECT_EQ(task->Customer.get(), first);  // every delivery task is the first's
         }
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->productAmount, 99);
     EXPECT_TRUE(first->customerPoint);
-    EXPECT_LE(orders, 99);
-    EXPECT_GE(orders, 90);  // a few already served
-    for (auto& task : board->tasks)
-        if (task->Tasktype == TaskType::Order) EXPECT_EQ(task->Customer.get(), first);
+    // The other staged customers have no point: the worker drops their order-taking tasks
+    // instead of standing by them for good, and brings the first customer its items.
+    EXPECT_LT(first->remainingAmount, 99);
+    EXPECT_GT(first->remainingAmount, 80);
 }
 
 }  // namespace
