@@ -74,10 +74,42 @@ std::vector<std::string> DataNode::keys() const {
         out.push_back(it.key());
     return out;
 }
+namespace {
+// Writes `j` as JSON text until `out` holds more than `budget` characters: a huge or deeply
+// nested value costs no more than its first few dozen characters.
+void DumpSome(const json& j, std::string& out, size_t budget, int depth) {
+    if (out.size() > budget) return;
+    if (depth > 16) {
+        out += "...";
+        return;
+    }
+    if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object())
+                out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ':';
+            DumpSome(*it, out, budget, depth + 1);
+        }
+        out += j.is_array() ? ']' : '}';
+    } else if (j.is_string()) {
+        const std::string& text = j.get_ref<const std::string&>();
+        out +=
+            json(text.substr(0, budget + 1)).dump(-1, ' ', false, json::error_handler_t::replace);
+    } else {
+        out += j.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+}  // namespace
+
 std::string DataNode::Dump() const {
     if (!impl_) return "nothing";
-    std::string s = J(impl_).dump(-1, ' ', false, json::error_handler_t::replace);
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    constexpr size_t kShown = 60;
+    std::string s;
+    DumpSome(J(impl_), s, kShown, 0);
+    if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
     return s;
 }
 

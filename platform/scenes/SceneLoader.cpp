@@ -32,21 +32,58 @@ std::string SceneDocument::sceneName() const {
 
 namespace {
 
+// Reads a scene file whole. Only a regular file of bounded size: a device (/dev/zero) would be
+// read for ever and a pipe would block the load for ever.
 bool ReadFile(const std::filesystem::path& file, std::string& out, std::string* error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        if (error) *error = file.string() + ": cannot open the file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        if (error) *error = file.string() + ": not a regular file (a scene is a plain JSON file)";
+        return false;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMostSceneBytes) {
+        if (error)
+            *error = file.string() + ": " + std::to_string(size) +
+                     " bytes is too large for a scene" + " (at most " +
+                     std::to_string(kMostSceneBytes) + ")";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = file.string() + ": cannot open the file";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    // At most one byte past the limit, in case the file grew since its size was read.
+    out.assign(kMostSceneBytes + 1, '\0');
+    in.read(out.data(), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<size_t>(in.gcount()));
+    if (out.size() > kMostSceneBytes) {
+        if (error) *error = file.string() + ": too large for a scene";
+        return false;
+    }
     return true;
 }
 
+struct TooDeep {};
+
 bool ParseJson(std::string_view text, const std::string& fileName, json& out, std::string* error) {
     try {
-        out = json::parse(text.begin(), text.end());
+        // Deeper nesting than any scene has is refused while parsing, before the builder or an
+        // error message would walk it recursively.
+        out = json::parse(text.begin(), text.end(), [](int depth, json::parse_event_t, json&) {
+            if (depth > kMostSceneDepth) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        if (error)
+            *error = fileName + ": nested deeper than " + std::to_string(kMostSceneDepth) +
+                     " levels; a scene is never that deep";
+        return false;
     } catch (const json::exception& e) {  // syntax errors, and numbers too large for a double
         if (error) *error = fileName + ": not valid JSON (" + e.what() + ")";
         return false;
@@ -76,7 +113,8 @@ std::unique_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::
         for (const json& name : *inc) {
             if (!name.is_string()) {
                 if (error)
-                    *error = fileName + ": \"include\": expected a file name, got " + name.dump();
+                    *error = fileName + ": \"include\": expected a file name, got " +
+                             DataNode(&name).Dump();
                 return nullptr;
             }
             std::string rel = name.get<std::string>();

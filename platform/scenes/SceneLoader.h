@@ -23,6 +23,10 @@ namespace isle {
 
 class Scene;
 
+// Limits on what a scene file may be: more is refused with a message, never half-read.
+constexpr size_t kMostSceneBytes = 64 * 1024 * 1024;
+constexpr int kMostSceneDepth = 256;  // JSON levels; an object in "children" costs two
+
 class SceneDocument {
   public:
     ~SceneDocument();
