@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -48,6 +50,8 @@ struct Problem {
     bool moveAside;  // the file is not (or no longer) a store: move it out of the way
     std::string reason;
     bool keepValues = false;  // what was read is complete and worth using in memory
+    bool readable = false;    // keepValues because the file reads but cannot be written
+    bool staysOff = false;    // trying again later cannot help
 };
 
 // Only a file SQLite itself calls damaged is moved aside; anything else (busy, I/O errors,
@@ -119,11 +123,37 @@ std::optional<PreferenceStore::Value> ReadValue(sqlite3_stmt* s) {
     return std::nullopt;
 }
 
+using Values = std::map<std::string, PreferenceStore::Value, std::less<>>;
+
+// Reads every row of the preference table into `values`.
+std::optional<Problem> ReadRows(sqlite3* raw, const fs::path& file, Values& values) {
+    Stmt rows;
+    int step = Prepare(raw, "SELECT key, kind, value FROM prefs", rows);
+    if (step == SQLITE_ERROR) return Problem{true, "lacks the preference table"};
+    int skipped = 0;
+    std::string firstSkipped;
+    while (step == SQLITE_OK || step == SQLITE_ROW) {
+        step = sqlite3_step(rows.get());
+        if (step != SQLITE_ROW) break;
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+        std::string key(k ? k : "", sqlite3_column_bytes(rows.get(), 0));
+        if (auto v = ReadValue(rows.get())) {
+            values.insert_or_assign(std::move(key), std::move(*v));
+        } else if (skipped++ == 0) {
+            firstSkipped = std::move(key);
+        }
+    }
+    if (step != SQLITE_DONE) return FromSqlite(raw, step, "reading it");
+    if (skipped > 0)
+        Log::Error("preference store " + Quoted(file) + ": skipped " + std::to_string(skipped) +
+                   " value(s) of unknown form, first '" + firstSkipped +
+                   "'; they stay in the file until overwritten");
+    return std::nullopt;
+}
+
 // Opens `file` as a store and loads its values. On a problem `db` may still be open, and a
 // file to move aside must be closed first.
-std::optional<Problem> OpenStoreFile(
-    const fs::path& file, Db& db,
-    std::map<std::string, PreferenceStore::Value, std::less<>>& values) {
+std::optional<Problem> OpenStoreFile(const fs::path& file, Db& db, Values& values) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -154,10 +184,31 @@ std::optional<Problem> OpenStoreFile(
     if (!fresh && appId != kApplicationId)
         return Problem{true, "is another program's SQLite database, not a preference store"};
     if (version > kSchemaVersion)
-        return Problem{false, "was written by a newer version of the game (store version " +
-                                  std::to_string(version) + ", this version reads up to " +
-                                  std::to_string(kSchemaVersion) + "); it is left untouched"};
+        return Problem{false,
+                       "was written by a newer version of the game (store version " +
+                           std::to_string(version) + ", this version reads up to " +
+                           std::to_string(kSchemaVersion) + "); it is left untouched",
+                       false, false, true};
     if (!fresh && version < 1) return Problem{true, "has no store version"};
+    if (!fresh) {
+        long long tables = 0;
+        if (auto p = QueryInt(
+                raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                tables))
+            return p;
+        long long others = 0;
+        if (auto p = QueryInt(
+                raw, "SELECT count(*) FROM sqlite_master WHERE type <> 'table' AND name = 'prefs'",
+                others))
+            return p;
+        // Readable, but the writer's statements cannot change it: read it and leave it be.
+        if (tables == 0 && others > 0) {
+            if (auto p = ReadRows(raw, file, values)) return p;
+            return Problem{false,
+                           "keeps its values in a view, not a table, so it cannot be written", true,
+                           true};
+        }
+    }
 
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(raw, "main") == 1) {
@@ -190,30 +241,49 @@ std::optional<Problem> OpenStoreFile(
         }
     }
 
-    Stmt rows;
-    int step = Prepare(raw, "SELECT key, kind, value FROM prefs", rows);
-    if (step == SQLITE_ERROR) return Problem{true, "lacks the preference table"};
-    int skipped = 0;
-    std::string firstSkipped;
-    while (step == SQLITE_OK || step == SQLITE_ROW) {
-        step = sqlite3_step(rows.get());
-        if (step != SQLITE_ROW) break;
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
-        std::string key(k ? k : "", sqlite3_column_bytes(rows.get(), 0));
-        if (auto v = ReadValue(rows.get())) {
-            values.insert_or_assign(std::move(key), std::move(*v));
-        } else if (skipped++ == 0) {
-            firstSkipped = std::move(key);
+    if (auto p = ReadRows(raw, file, values)) return p;
+    if (sqlite3_db_readonly(raw, "main") == 1) return Problem{false, "is read-only", true, true};
+    return std::nullopt;
+}
+
+// Percent-encodes a path for an SQLite URI ("file:...?immutable=1").
+std::string UriPath(const fs::path& file) {
+    std::string out;
+    for (const unsigned char ch : fs::absolute(file).string()) {
+        if (ch == '%' || ch == '?' || ch == '#' || ch < 0x20 || ch >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", ch);
+            out += hex;
+        } else {
+            out += static_cast<char>(ch);
         }
     }
-    if (step != SQLITE_DONE) return FromSqlite(raw, step, "reading it");
-    if (skipped > 0)
-        Log::Error("preference store " + Quoted(file) + ": skipped " + std::to_string(skipped) +
-                   " value(s) of unknown form, first '" + firstSkipped +
-                   "'; they stay in the file until overwritten");
-    if (sqlite3_db_readonly(raw, "main") == 1)
-        return Problem{false, "is read-only; changes this session are not saved", true};
-    return std::nullopt;
+    return out;
+}
+
+// Reads a store that cannot be opened for writing (a read-only folder, a full disk, another
+// process holding an exclusive lock), changing nothing: first as a plain reader, then as an
+// immutable file, which needs no lock and no side files. True if the file is ours and read.
+bool ReadOnlyLoad(const fs::path& file, Values& values) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    const std::string uri = "file:" + UriPath(file);
+    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) continue;
+        sqlite3_busy_timeout(raw, 200);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        long long appId = 0;
+        if (QueryInt(raw, "PRAGMA application_id", appId) || appId != kApplicationId) continue;
+        Values read;
+        if (ReadRows(raw, file, read)) continue;
+        values = std::move(read);
+        return true;
+    }
+    return false;
 }
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
@@ -262,22 +332,28 @@ class PreferenceStore::Writer {
         Changes changes;
     };
 
+    // Without `db` the writer starts with saving off and opens the file itself when it can.
     Writer(fs::path file, Db db) : file_(std::move(file)), db_(std::move(db)) {
-        sqlite3* db_raw = db_.get();
-        Prepare(db_raw, "BEGIN IMMEDIATE", begin_);
-        Prepare(db_raw, "COMMIT", commit_);
-        Prepare(db_raw, "DELETE FROM prefs", clear_);
-        Prepare(db_raw, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
-                upsert_);
-        Prepare(db_raw, "DELETE FROM prefs WHERE key = ?1", erase_);
+        if (db_) {
+            connected_ = PrepareAll();
+            if (!connected_) {
+                Log::Error("preference store " + Quoted(file_) + ": " + problem_ +
+                           "; saving is off");
+                Disconnect();
+            }
+        }
+        failing_ = !connected_;  // already said when saving is off from the start
         thread_ = std::thread([this] { Run(); });
     }
+
+    bool Connected() const { return connected_; }
 
     // Writes everything still queued, then closes the file.
     ~Writer() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
+            stopping_ = true;
         }
         wake_.notify_one();
         thread_.join();
@@ -376,24 +452,83 @@ class PreferenceStore::Writer {
         return Step(s);
     }
 
+    // Prepares the writer's statements; false with problem_ set if the file cannot take them.
+    bool PrepareAll() {
+        sqlite3* raw = db_.get();
+        const std::pair<Stmt*, const char*> statements[] = {
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+            {&clear_, "DELETE FROM prefs"},
+            {&upsert_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
+            {&erase_, "DELETE FROM prefs WHERE key = ?1"},
+        };
+        for (const auto& [stmt, sql] : statements) {
+            if (Prepare(raw, sql, *stmt) != SQLITE_OK || !*stmt) {
+                problem_ = std::string("it cannot be written (") + sqlite3_errmsg(raw) + ")";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void Disconnect() {
+        for (Stmt* stmt : {&begin_, &commit_, &clear_, &upsert_, &erase_})
+            stmt->reset();
+        db_.reset();
+    }
+
+    // Opens the file for writing if saving is off; at most once a second while it fails, but
+    // always once more for the last flush.
+    bool Connect() {
+        if (connected_) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!stopping_ && now < nextConnect_) return false;
+        nextConnect_ = now + std::chrono::seconds(1);
+        Disconnect();
+        Db db;
+        Values read;  // what is in memory is newer than the file
+        if (std::optional<Problem> problem = OpenStoreFile(file_, db, read)) {
+            problem_ = problem->reason;
+            return false;
+        }
+        db_ = std::move(db);
+        if (!PrepareAll()) {
+            Disconnect();
+            return false;
+        }
+        connected_ = true;
+        return true;
+    }
+
     // One flush, one transaction: all of it reaches the file or none of it does.
     bool Apply(const Flush& flush) {
+        if (!Connect()) return Failed(problem_);
         int rc = Step(begin_.get());
         if (rc == SQLITE_DONE && flush.clearAll) rc = Step(clear_.get());
-        for (auto it = flush.changes.begin(); rc == SQLITE_DONE && it != flush.changes.end(); ++it)
+        for (auto it = flush.changes.begin(); rc == SQLITE_DONE && it != flush.changes.end();
+             ++it) {
             rc = Write(it->first, it->second);
+            // A trigger that quietly drops the row: the value would never reach the file.
+            if (rc == SQLITE_DONE && it->second && sqlite3_changes(db_.get()) == 0)
+                return Failed("the file drops what is written to it ('" + it->first +
+                              "' was not stored)");
+        }
         if (rc == SQLITE_DONE) rc = Step(commit_.get());
         if (rc == SQLITE_DONE) {
             if (failing_) Log::Info("preference store " + Quoted(file_) + ": saving works again");
             failing_ = false;
             return true;
         }
+        return Failed(sqlite3_errmsg(db_.get()));
+    }
+
+    bool Failed(const std::string& reason) {
         // Once per run of failures: a full disk would otherwise log every few seconds.
         if (!failing_)
-            Log::Error("preference store " + Quoted(file_) + ": saving failed (" +
-                       sqlite3_errmsg(db_.get()) + "); the changes are kept for the next flush");
+            Log::Error("preference store " + Quoted(file_) + ": saving failed (" + reason +
+                       "); the changes are kept for the next flush");
         failing_ = true;
-        if (!sqlite3_get_autocommit(db_.get()))
+        if (db_ && !sqlite3_get_autocommit(db_.get()))
             sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
@@ -407,8 +542,12 @@ class PreferenceStore::Writer {
     std::vector<Flush> queue_;
     bool busy_ = false;
     bool stop_ = false;
-    bool failing_ = false;  // the last flush failed; the writer thread's alone
-    std::thread thread_;    // last: starts once everything above exists
+    std::atomic<bool> stopping_ = false;   // stop_, for the writer thread outside the lock
+    std::atomic<bool> connected_ = false;  // the file is open for writing
+    bool failing_ = false;                 // the last flush failed; the writer thread's alone
+    std::string problem_;                  // why the file cannot be written now
+    std::chrono::steady_clock::time_point nextConnect_;
+    std::thread thread_;  // last: starts once everything above exists
 };
 
 PreferenceStore::PreferenceStore() = default;
@@ -445,6 +584,17 @@ void PreferenceStore::Open() {
         db.reset();
         if (!problem->keepValues) values_.clear();
         if (!problem->moveAside || attempt > 0) {
+            // A file that reads but cannot be written now (a read-only folder, a full disk,
+            // another process's lock) keeps the saved game for this session, and saving comes
+            // back once the file can be written.
+            if (!problem->staysOff && (problem->readable || ReadOnlyLoad(file_, values_))) {
+                Log::Error(name + " " + problem->reason + "; loaded its " +
+                           std::to_string(values_.size()) +
+                           " saved value(s) and left the file untouched. Saving is off and is "
+                           "tried again at each flush");
+                writer_ = std::make_unique<Writer>(file_, Db{});
+                return;
+            }
             Log::Error(name + " " + problem->reason + "; settings are kept in memory only");
             return;
         }
@@ -557,6 +707,10 @@ void PreferenceStore::Tick(float realSeconds) {
     }
     if (realSeconds > 0) pendingSeconds_ += realSeconds;
     if (saveOnTick_ || pendingSeconds_ >= autoFlushSeconds) Save();
+}
+
+bool PreferenceStore::IsPersistent() const {
+    return writer_ && writer_->Connected();
 }
 
 void PreferenceStore::WaitIdle() {

@@ -8,8 +8,11 @@
 //
 // A file that is not a store (not SQLite, damaged, someone else's database) is moved aside as
 // `<file>.corrupt-<n>` and the store starts empty; a file written by a newer version of the
-// game, or a place that cannot be opened, is left untouched and the store runs in memory.
-// Both cases are reported on the error log. Not thread-safe: use one store from one thread.
+// game, or a place that cannot be opened, is left untouched and the store runs in memory. A
+// store that reads but cannot be written (a read-only folder, a full disk, another process's
+// exclusive lock, a foreign layout) is loaded and left untouched with saving off; each flush
+// tries to open it again, and once it can be written the changes since are saved. Each case is
+// reported once on the error log. Not thread-safe: use one store from one thread.
 
 #include <filesystem>
 #include <map>
@@ -59,8 +62,9 @@ class PreferenceStore {
     // True while there are changes that Save() has not handed over yet (whether or not a flush
     // at the next Tick() is asked for).
     bool HasPendingChanges() const;
-    // False when running in memory: by choice, or because the file could not be used.
-    bool IsPersistent() const { return writer_ != nullptr; }
+    // False when running in memory: by choice, because the file could not be used, or while
+    // saving is off because the file reads but cannot be written (until it can).
+    bool IsPersistent() const;
 
     float autoFlushSeconds = 2;  // real seconds; bounds what a crash can lose
 

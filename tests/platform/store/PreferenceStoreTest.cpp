@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -49,6 +50,13 @@ void Sql(const fs::path& file, const char* sql, bool leaveLog = false) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+std::string AllLines(const LogCapture& log) {
+    std::string s;
+    for (const auto& line : log.lines())
+        s += line.text + "\n";
+    return s;
 }
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -397,6 +405,127 @@ TEST_F(PreferenceStoreTest, StoreOfANewerGameVersionIsLeftUntouched) {
     EXPECT_TRUE(log.Contains(file.string()));
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
+}
+
+// A store that reads but cannot be written now: another program holds an exclusive lock on it,
+// or its side files cannot be made (as in a read-only folder or on a full disk).
+struct Blocker {
+    const char* name;
+    std::function<std::function<void()>(const fs::path& file)> block;  // returns the unblock
+};
+
+class StoreThatCannotBeWritten : public PreferenceStoreTest,
+                                 public ::testing::WithParamInterface<Blocker> {};
+
+TEST_P(StoreThatCannotBeWritten, LoadsLeavesTheFileAloneAndSavesOnceItCan) {
+    {
+        PreferenceStore s(file);
+        s.SetString("currentCoin", "1234");
+        s.SetInt("station", 1);
+    }
+    std::function<void()> unblock = GetParam().block(file);
+    const std::string before = ReadBytes(file);
+    LogCapture log;
+    {
+        PreferenceStore s(file);
+        EXPECT_EQ(s.GetString("currentCoin"), "1234") << "the saved game is there";
+        EXPECT_EQ(s.GetInt("station"), 1);
+        EXPECT_FALSE(s.IsPersistent());
+        EXPECT_TRUE(log.Contains("Saving is off")) << AllLines(log);
+        s.SetString("currentCoin", "1500");
+        s.Save();
+        s.WaitIdle();
+        EXPECT_TRUE(ReadBytes(file) == before) << "the file is left untouched";
+        EXPECT_EQ(log.lines().size(), 1u) << "said once: " << AllLines(log);
+
+        unblock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the next try
+        s.SetInt("station", 2);
+        s.Save();
+        s.WaitIdle();
+        EXPECT_TRUE(s.IsPersistent());
+        EXPECT_TRUE(log.Contains("saving works again")) << AllLines(log);
+    }
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetString("currentCoin"), "1500") << "changes made while saving was off";
+    EXPECT_EQ(reopened.GetInt("station"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockers, StoreThatCannotBeWritten,
+    ::testing::Values(Blocker{"ExclusiveLock",
+                              [](const fs::path& file) -> std::function<void()> {
+                                  auto* db = new sqlite3*(nullptr);
+                                  EXPECT_EQ(sqlite3_open(file.c_str(), db), SQLITE_OK);
+                                  EXPECT_EQ(
+                                      sqlite3_exec(
+                                          *db,
+                                          "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                          "INSERT OR REPLACE INTO prefs VALUES('other', 1, 5);"
+                                          "COMMIT;",
+                                          nullptr, nullptr, nullptr),
+                                      SQLITE_OK);
+                                  return [db] {
+                                      sqlite3_close(*db);
+                                      delete db;
+                                  };
+                              }},
+                      Blocker{"NoRoomForItsLog",
+                              [](const fs::path& file) -> std::function<void()> {
+                                  // A folder where the log must go: the file reads, but no write
+                                  // can start.
+                                  fs::create_directory(file.string() + "-wal");
+                                  fs::create_directory(file.string() + "-shm");
+                                  return [file] {
+                                      fs::remove(file.string() + "-wal");
+                                      fs::remove(file.string() + "-shm");
+                                  };
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, AStoreWhoseWritesAlwaysFailSaysSoOnce) {
+    struct Case {
+        const char* name;
+        const char* sql;  // turns a store into one that cannot take writes
+        const char* says;
+    };
+    const Case cases[] = {
+        {"view",
+         "CREATE TABLE real(key TEXT PRIMARY KEY, kind INTEGER, value);"
+         "INSERT INTO real SELECT * FROM prefs; DROP TABLE prefs;"
+         "CREATE VIEW prefs AS SELECT key, kind, value FROM real;",
+         "keeps its values in a view"},
+        {"aborting trigger",
+         "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'read only'); END;",
+         "saving failed (read only)"},
+        {"ignoring trigger",
+         "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(IGNORE); END;",
+         "drops what is written to it"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(file);
+        {
+            PreferenceStore s(file);
+            s.SetInt("coins", 7);
+        }
+        Sql(file, c.sql);
+        LogCapture log;
+        {
+            PreferenceStore s(file);
+            EXPECT_EQ(s.GetInt("coins"), 7) << c.name;
+            for (int i = 0; i < 3; ++i) {
+                s.SetInt("coins", 8 + i);
+                s.Save();
+                s.WaitIdle();
+            }
+        }
+        EXPECT_TRUE(log.Contains(c.says)) << c.name << ": " << AllLines(log);
+        size_t said = 0;
+        for (const auto& line : log.lines())
+            said += line.text.find(c.says) != std::string::npos;
+        EXPECT_EQ(said, 1u) << c.name << ": " << AllLines(log);
+        EXPECT_EQ(PreferenceStore(file).GetInt("coins"), 7) << c.name;
+    }
 }
 
 TEST_F(PreferenceStoreTest, UnusablePlacesRunInMemory) {
