@@ -90,6 +90,14 @@ extern "C" void OnStopSignal(int signal) {
 
 int RunHeadless(const Options& options) {
     auto wallStart = std::chrono::steady_clock::now();
+    // From the start: a signal while the scene loads stops the run before its first frame.
+    stopSignal = 0;
+    struct sigaction stop = {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction oldInt = {}, oldTerm = {};
+    sigaction(SIGINT, &stop, &oldInt);
+    sigaction(SIGTERM, &stop, &oldTerm);
     std::string error;
     std::optional<InputScript> script = InputScript::Parse(options.keys, options.taps, error);
     if (!script) {
@@ -113,13 +121,6 @@ int RunHeadless(const Options& options) {
     Autoplayer player(options.seed);
     const float dt = 1.0f / 60.0f;
     const long planned = std::lround(static_cast<double>(options.seconds) / dt);
-    stopSignal = 0;
-    struct sigaction stop = {};
-    stop.sa_handler = OnStopSignal;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction oldInt = {}, oldTerm = {};
-    sigaction(SIGINT, &stop, &oldInt);
-    sigaction(SIGTERM, &stop, &oldTerm);
     long frames = 0;
     for (; frames < planned && !stopSignal; ++frames) {
         script->Feed(engine.input(), engine.time().time, engine.input().screenSize.y);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -43,6 +44,11 @@ Outcome RunShell(const std::string& cmd) {
 Outcome RunIsle(const std::string& args, bool stdoutOnly = false, const std::string& env = "") {
     return RunShell(env + " " + IsleBinary() + " " + args +
                     (stdoutOnly ? " 2>/dev/null" : " 2>&1"));
+}
+
+// A folder of this test process alone: the normal and the sanitizer build may run at once.
+std::filesystem::path TempDir(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
 }
 
 std::string Fixture(const char* name) {
@@ -92,7 +98,7 @@ TEST(Cli, BadInputGetsAClearMessageAndANonZeroExit) {
 
 TEST(Cli, CheckerNamesTheBrokenFileObjectAndField) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "isle_check_test";
+    fs::path dir = TempDir("isle_check_test");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "good.json") << R"({"objects": [{"name": "A"}]})";
@@ -111,8 +117,7 @@ TEST(Cli, CheckerNamesTheBrokenFileObjectAndField) {
 
 TEST(Cli, HeadlessRunsTheFixtureSceneAndRepeatsItselfExactly) {
     std::string args = "--headless --scene " + Fixture("engine_demo.json") +
-                       " --seconds 10 --seed 7 --data-dir " +
-                       (std::filesystem::temp_directory_path() / "isle_cli_demo").string();
+                       " --seconds 10 --seed 7 --data-dir " + TempDir("isle_cli_demo").string();
     Outcome a = RunIsle(args, true);
     Outcome b = RunIsle(args, true);
     ASSERT_EQ(a.code, 0) << a.out;
@@ -132,7 +137,7 @@ TEST(Cli, OnlyTheDefaultSaveFolderFallsBackToMemoryWithAWarning) {
 
 TEST(Cli, AScenePathMayBeRelativeToTheSceneFolder) {
     Outcome r = RunIsle("--headless --scene GameScene.json --seconds 1 --data-dir " +
-                            (std::filesystem::temp_directory_path() / "isle_cli_rel").string(),
+                            (TempDir("isle_cli_rel")).string(),
                         true);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("scene: GameScene"), std::string::npos) << r.out;
@@ -140,7 +145,7 @@ TEST(Cli, AScenePathMayBeRelativeToTheSceneFolder) {
 
 TEST(Cli, ADataRootElsewhereServesItsOwnScenes) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "isle_cli_root";
+    fs::path root = TempDir("isle_cli_root");
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
     fs::copy_file(Fixture("engine_demo.json"), root / "scenes" / "Demo.json");
@@ -155,7 +160,7 @@ TEST(Cli, ADataRootElsewhereServesItsOwnScenes) {
 
 TEST(Cli, ABalanceAtTheLimitStaysThereAndTheReportStillAddsUp) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "isle_cli_rich";
+    fs::path dir = TempDir("isle_cli_rich");
     fs::remove_all(dir);
     {
         isle::PreferenceStore store(dir / "prefs.sqlite");
@@ -166,8 +171,8 @@ TEST(Cli, ABalanceAtTheLimitStaysThereAndTheReportStillAddsUp) {
         store.SetInt("mainupgradeTutorial", 1);  // tutorials pause the game: both are done
         store.SetInt("nextlevelTutorial", 1);
     }
-    Outcome r = RunIsle(
-        "--headless --scene GameScene --seconds 60 --data-dir " + dir.string(), true);
+    Outcome r =
+        RunIsle("--headless --scene GameScene --seconds 60 --data-dir " + dir.string(), true);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("balance: 9223372036854775807"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("gems: 2147483647"), std::string::npos) << r.out;
@@ -179,7 +184,7 @@ TEST(Cli, ABalanceAtTheLimitStaysThereAndTheReportStillAddsUp) {
 
 TEST(Cli, AStopSignalSavesAndPrintsTheReportSoFar) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "isle_cli_signal";
+    fs::path dir = TempDir("isle_cli_signal");
     fs::remove_all(dir);
     for (const char* signal : {"INT", "TERM"}) {
         // The shell starts the run in the background, stops it after a moment, waits for it.
