@@ -86,25 +86,40 @@ float Fraction(float elapsed, float duration) {
 }
 }  // namespace
 
-Routine PatternA(float duration, std::function<void(float)> apply, TweenClock clock) {
-    float elapsed = 0;
-    while (elapsed < duration) {
-        elapsed += FrameStep(clock);
-        apply(Fraction(elapsed, duration));
-        co_await NextFrame();
+namespace {
+// The two patterns as members of an object that lives for the whole program: clang 14 cannot
+// emit a free coroutine function with debug info under the fuzzing sanitizers ("Cannot
+// represent a difference across sections"); member coroutines build everywhere.
+struct Patterns {
+    Routine A(float duration, std::function<void(float)> apply, TweenClock clock) const {
+        float elapsed = 0;
+        while (elapsed < duration) {
+            elapsed += FrameStep(clock);
+            apply(Fraction(elapsed, duration));
+            co_await NextFrame();
+        }
+        apply(1);
     }
-    apply(1);
+    Routine B(float duration, bool snap, std::function<void(float)> apply, TweenClock clock) const {
+        float elapsed = 0;
+        for (;;) {
+            if (elapsed >= duration) break;
+            apply(Fraction(elapsed, duration));
+            elapsed += FrameStep(clock);
+            co_await NextFrame();
+        }
+        if (snap) apply(1);
+    }
+};
+const Patterns kPatterns;
+}  // namespace
+
+Routine PatternA(float duration, std::function<void(float)> apply, TweenClock clock) {
+    return kPatterns.A(duration, std::move(apply), clock);
 }
 
 Routine PatternB(float duration, bool snap, std::function<void(float)> apply, TweenClock clock) {
-    float elapsed = 0;
-    for (;;) {
-        if (elapsed >= duration) break;
-        apply(Fraction(elapsed, duration));
-        elapsed += FrameStep(clock);
-        co_await NextFrame();
-    }
-    if (snap) apply(1);
+    return kPatterns.B(duration, snap, std::move(apply), clock);
 }
 
 float Mix(float a, float b, float t) {
