@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "Scripts/presentation/TreeBendEffectScript.h"
 #include "app/window/FramePainter.h"
 #include "platform/Engine.h"
 #include "platform/core/GameObject.h"
@@ -189,6 +191,43 @@ TEST_F(FramePainterTest, TheProgressArcShowsTheDonePartClockwiseFromTwelve) {
     EXPECT_EQ(At(100 - d, 150 - d), kBackground);
     EXPECT_EQ(At(100 - d, 150 + d), kBackground);
     EXPECT_EQ(At(100 + d, 150 + d), kBackground);
+}
+
+TEST_F(FramePainterTest, ABendingTreeSwaysItsTopAndKeepsItsFoot) {
+    // Full strength (1) at speed 10: after 9 frames (0.15 s) the sway is near its widest.
+    Load(LevelCamera() + R"(,
+        {"name": "Palm", "components": [
+            {"$type": "SpriteRenderer", "sprite": "tall", "size": [1, 4],
+             "floats": [{"name": "_BendSpeed", "value": 10}]},
+            {"$type": "TreeBendEffectScript", "defaultBendAmount": 1}]})");
+    engine_.RunFrames(8);
+    // The mean x of the red pixels in the highest and the lowest rows the sprite covers.
+    auto ends = [&] {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (At(x, y) == kRed) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        auto meanX = [&](int y) {
+            long sum = 0, n = 0;
+            for (int x = 0; x < kW; ++x)
+                if (At(x, y) == kRed) sum += x, ++n;
+            return n ? static_cast<float>(sum) / n : -1.0f;
+        };
+        return std::pair{meanX(top + 2), meanX(bottom - 2)};
+    };
+    Draw();
+    auto [bentTop, bentFoot] = ends();
+    EXPECT_GT(std::fabs(bentTop - 100), 8) << "the top sways";
+    EXPECT_NEAR(bentFoot, 100, 3) << "the foot stays";
+
+    engine_.FindObjectOfType<TreeBendEffectScript>()->DisableBending();
+    Draw();
+    auto [straightTop, straightFoot] = ends();
+    EXPECT_NEAR(straightTop, 100, 3) << "switched off, it stands straight";
+    EXPECT_NEAR(straightFoot, 100, 3);
 }
 
 TEST_F(FramePainterTest, UiImagesSitWhereTheirAnchorsSayAndFillsCutThem) {
