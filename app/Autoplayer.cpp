@@ -1,11 +1,12 @@
 #include "app/Autoplayer.h"
 
 #include <algorithm>
-#include <optional>
-#include <vector>
+#include <cmath>
 
+#include "Scripts/economy/CameraControl.h"
 #include "Scripts/economy/MainUpgradeContent.h"
 #include "Scripts/economy/MainUpgradePanel.h"
+#include "Scripts/economy/MoneyManager.h"
 #include "Scripts/economy/NextLevelPanel.h"
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockBoxControl.h"
@@ -13,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -24,20 +26,14 @@ namespace {
 constexpr int kTapFrames = 2;        // a tap holds the pointer down this long
 constexpr int kMaxHoldFrames = 600;  // a held purchase button is let go after 10 s
 constexpr int kCooldownFrames = 12;  // a short pause between decisions, as a person makes
+constexpr int kDragFrames = 24;      // a drag moves the pointer over this many frames
+constexpr int kSettleFrames = 45;    // after a drag the camera glides to rest
 
-// Where a collider's centre is on screen, if it is in front of the camera and on screen.
-std::optional<Vector2> OnScreen(Engine& engine, const BoxCollider* collider) {
-    Camera* cam = Camera::main();
-    if (!collider || !cam || !collider->isActiveAndEnabled()) return std::nullopt;
-    Vector3 world = collider->transform().TransformPoint(collider->center);
-    Vector3 s = cam->WorldToScreenPoint(world);
-    Vector2 size = engine.input().screenSize;
-    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > size.x || s.y > size.y) return std::nullopt;
-    return Vector2{s.x, s.y};
-}
+// Where world taps land clear of the top bar, the boost button and the bottom menus, as
+// shares of the screen (y from the bottom).
+constexpr float kSafeLeft = 0.06f, kSafeRight = 0.94f, kSafeBottom = 0.36f, kSafeTop = 0.84f;
 
-// The screen centre of a UI object that is showing.
-std::optional<Vector2> UiCentre(const GameObject* object) {
+std::optional<Vector2> Centre(const GameObject* object) {
     if (!object || !object->activeInHierarchy()) return std::nullopt;
     auto* rect = object->GetComponent<RectTransform>();
     if (!rect) return std::nullopt;
@@ -45,64 +41,172 @@ std::optional<Vector2> UiCentre(const GameObject* object) {
     return Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
 }
 
-std::optional<Vector2> ButtonCentre(const ProductionUpgrade& menu) {
-    Image* image = menu.upgradeButtonImage.get();
-    return image ? UiCentre(&image->gameObject()) : std::nullopt;
+template <class T>
+std::optional<Vector2> Centre(const Ref<T>& ref) {
+    const T* c = ref.get();
+    return c ? Centre(&c->gameObject()) : std::nullopt;
 }
 
-bool Showing(const Ref<GameObject>& object) {
-    return object && object->activeInHierarchy();
+// The button under `root` that calls `method` when clicked.
+const GameObject* ButtonCalling(const GameObject& root, const char* method) {
+    for (Button* b : root.GetComponentsInChildren<Button>())
+        for (const ButtonBinding& bind : b->onClick)
+            if (bind.method == method) return &b->gameObject();
+    return nullptr;
 }
 
-// The showing button whose click calls `method` on `target` (a panel's close control).
-std::optional<Vector2> ButtonCalling(Engine& engine, const Component* target,
-                                     std::string_view method) {
-    for (Button* button : engine.FindObjectsOfType<Button>())
-        for (const ButtonBinding& b : button->onClick)
-            if (b.target.get() == target && b.method == method)
-                if (auto p = UiCentre(&button->gameObject())) return p;
-    return std::nullopt;
+bool Active(const Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
 }
 
-// The cheapest station still to buy, or -1: the player saves up for it rather than spend
-// everything on levels, as a person would.
-int64_t NextStationPrice(Engine& engine) {
-    int64_t best = -1;
-    for (ProductionUpgrade* m : engine.FindObjectsOfType<ProductionUpgrade>())
-        if (m->isUnlockMenu && (best < 0 || m->unlockCost < best)) best = m->unlockCost;
-    return best;
-}
-
-// Whether buying this menu's purchase now fits the plan.
-bool WorthBuying(Engine& engine, const ProductionUpgrade& menu) {
-    if (!menu.isUpgradeAvailable) return false;
-    if (menu.isUnlockMenu) return true;
-    int64_t station = NextStationPrice(engine);
-    if (station < 0 || !menu.moneyManager) return true;
-    int64_t balance = menu.moneyManager->currentCoin;
-    int64_t cost = menu.upgradeCost;
-    return cost * 10 <= station || balance - cost >= station;
-}
-
-bool IsLive(Engine& engine, const ProductionUpgrade* menu) {
-    if (!menu) return false;
-    for (ProductionUpgrade* m : engine.FindObjectsOfType<ProductionUpgrade>())
-        if (m == menu) return true;
-    return false;
+template <class T>
+std::vector<Ref<T>> Gather(Engine& engine) {
+    std::vector<Ref<T>> out;
+    for (T* c : engine.FindObjectsOfType<T>(true))
+        out.emplace_back(c);
+    return out;
 }
 
 }  // namespace
 
-void Autoplayer::Press(Engine& engine, Vector2 screen) {
-    engine.input().PointerDown(screen);
+Autoplayer::~Autoplayer() {
+    if (engine_) engine_->scenes().sceneActivated.Unsubscribe(sceneSubscription_);
+}
+
+const std::vector<Autoplayer::Step>& Autoplayer::Steps() {
+    static const std::vector<Step> steps = {
+        &Autoplayer::FollowTutorial,   &Autoplayer::UseNextIslandPanel,
+        &Autoplayer::UseUpgradePanel,  &Autoplayer::OpenNextIsland,
+        &Autoplayer::TapBox,           &Autoplayer::UseOpenMenu,
+        &Autoplayer::OpenUpgradePanel, &Autoplayer::OpenAffordableStation,
+    };
+    return steps;
+}
+
+void Autoplayer::Refresh() {
+    stale_ = false;
+    Engine& e = *engine_;
+    unlockMenus_.clear();
+    stationMenus_.clear();
+    for (ProductionUpgrade* m : e.FindObjectsOfType<ProductionUpgrade>(true))
+        (m->isUnlockMenu ? unlockMenus_ : stationMenus_).emplace_back(m);
+    std::stable_sort(unlockMenus_.begin(), unlockMenus_.end(),
+                     [](const auto& a, const auto& b) { return a->unlockCost < b->unlockCost; });
+    boxes_ = Gather<UnlockBoxControl>(e);
+    workerBoxes_ = Gather<UnlockWorkerBox>(e);
+    auto panels = e.FindObjectsOfType<MainUpgradePanel>(true);
+    upgrades_ = panels.empty() ? nullptr : panels.front();
+    rows_ = Gather<MainUpgradeContent>(e);
+    auto next = e.FindObjectsOfType<NextLevelPanel>(true);
+    next_ = next.empty() ? nullptr : next.front();
+    auto cams = e.FindObjectsOfType<CameraControl>(true);
+    camera_ = cams.empty() ? nullptr : cams.front();
+}
+
+int64_t Autoplayer::Balance() const {
+    for (const auto& m : stationMenus_)
+        if (m && m->moneyManager) return m->moneyManager->currentCoin;
+    for (const auto& m : unlockMenus_)
+        if (m && m->moneyManager) return m->moneyManager->currentCoin;
+    return 0;
+}
+
+// What the player saves up for rather than spend everything on levels, as a person would:
+// the cheapest station still to buy or boost still for sale; -1 if nothing.
+int64_t Autoplayer::NextStationPrice() const {
+    int64_t goal = -1;
+    for (const auto& m : unlockMenus_)
+        if (m && m->enabled()) {
+            goal = m->unlockCost;
+            break;
+        }
+    MainUpgradePanel* p = upgrades_.get();
+    NextLevelPanel* n = next_.get();
+    if (p && !p->isAllUpgraded && !(n && n->isAllUpgraded) &&
+        (goal < 0 || p->currentLowestCost < goal))
+        goal = p->currentLowestCost;
+    return goal;
+}
+
+bool Autoplayer::WorthSpending(int64_t cost) const {
+    int64_t goal = NextStationPrice();
+    return goal < 0 || cost >= goal || cost * 10 <= goal || Balance() - cost >= goal;
+}
+
+bool Autoplayer::WorthBuying(const ProductionUpgrade& menu) const {
+    if (!menu.isUpgradeAvailable) return false;
+    return menu.isUnlockMenu || WorthSpending(menu.upgradeCost);
+}
+
+std::optional<Vector2> Autoplayer::OnScreen(const BoxCollider* collider) const {
+    Camera* cam = Camera::main();
+    if (!collider || !cam || !collider->isActiveAndEnabled()) return std::nullopt;
+    Vector3 s = cam->WorldToScreenPoint(collider->transform().TransformPoint(collider->center));
+    Vector2 size = engine_->input().screenSize;
+    if (s.z <= 0 || s.x < size.x * kSafeLeft || s.x > size.x * kSafeRight ||
+        s.y < size.y * kSafeBottom || s.y > size.y * kSafeTop)
+        return std::nullopt;
+    return Vector2{s.x, s.y};
+}
+
+void Autoplayer::Tap(Vector2 screen) {
+    engine_->input().PointerDown(screen);
     at_ = screen;
     framesInPhase_ = 0;
+    phase_ = Phase::Tapping;
     ++taps;
 }
 
+void Autoplayer::Hold(Vector2 screen, ProductionUpgrade& menu) {
+    Tap(screen);
+    phase_ = Phase::Holding;
+    heldMenu_ = &menu;
+    ++holds;
+}
+
+bool Autoplayer::TapOrBringIntoView(const BoxCollider* collider) {
+    if (!collider || !collider->isActiveAndEnabled()) return false;
+    if (auto p = OnScreen(collider)) {
+        Tap(*p);
+        return true;
+    }
+    // Off screen: drag the view along the island so that it comes closer to the middle.
+    Camera* cam = Camera::main();
+    CameraControl* control = camera_.get();
+    if (!cam || !control || control->isLocked || dragBlocked_ > 0) return false;
+    Vector3 s = cam->WorldToScreenPoint(collider->transform().TransformPoint(collider->center));
+    Vector2 size = engine_->input().screenSize;
+    float mid = size.y * (kSafeBottom + kSafeTop) / 2;
+    float reach = size.y * 0.3f;
+    float dy = std::clamp(mid - s.y, -reach, reach);
+    if (std::abs(dy) < 1) return false;
+    // Pressed at the screen's left edge, clear of the stalls and the buttons.
+    dragFrom_ = {size.x * 0.04f, dy > 0 ? size.y * 0.4f : size.y * 0.75f};
+    dragTo_ = {dragFrom_.x, dragFrom_.y + dy};
+    cameraZBeforeDrag_ = cam->transform().position().z;
+    engine_->input().PointerDown(dragFrom_);
+    at_ = dragFrom_;
+    framesInPhase_ = 0;
+    phase_ = Phase::Dragging;
+    ++taps;
+    ++drags;
+    return true;
+}
+
 void Autoplayer::BeforeFrame(Engine& engine) {
+    if (!engine_) {
+        engine_ = &engine;
+        sceneSubscription_ =
+            engine.scenes().sceneActivated.Subscribe([this](Scene&) { stale_ = true; });
+    }
+    if (stale_) {
+        Refresh();
+        phase_ = Phase::Free;
+        heldMenu_ = nullptr;
+    }
     InputState& in = engine.input();
     ++framesInPhase_;
+    if (dragBlocked_ > 0) --dragBlocked_;
     switch (phase_) {
         case Phase::Tapping:
             if (framesInPhase_ >= kTapFrames) {
@@ -112,13 +216,30 @@ void Autoplayer::BeforeFrame(Engine& engine) {
             }
             return;
         case Phase::Holding: {
-            bool keep = IsLive(engine, heldMenu_) && heldMenu_->isMenuShown &&
-                        WorthBuying(engine, *heldMenu_) && framesInPhase_ < kMaxHoldFrames;
+            ProductionUpgrade* menu = heldMenu_.get();
+            bool keep =
+                menu && menu->isMenuShown && WorthBuying(*menu) && framesInPhase_ < kMaxHoldFrames;
             if (!keep) {
                 in.PointerUp(at_);
                 phase_ = Phase::Free;
                 heldMenu_ = nullptr;
                 cooldown_ = kCooldownFrames;
+            }
+            return;
+        }
+        case Phase::Dragging: {
+            float t = std::min(1.0f, static_cast<float>(framesInPhase_) / kDragFrames);
+            at_ = {dragFrom_.x + (dragTo_.x - dragFrom_.x) * t,
+                   dragFrom_.y + (dragTo_.y - dragFrom_.y) * t};
+            in.SetPointerPosition(at_);
+            if (t >= 1) {
+                in.PointerUp(at_);
+                phase_ = Phase::Free;
+                cooldown_ = kSettleFrames;
+                // A drag against the end of the range moves nothing: leave dragging a while.
+                if (Camera* cam = Camera::main();
+                    cam && std::abs(cam->transform().position().z - cameraZBeforeDrag_) < 0.05f)
+                    dragBlocked_ = 600;
             }
             return;
         }
@@ -129,132 +250,123 @@ void Autoplayer::BeforeFrame(Engine& engine) {
         --cooldown_;
         return;
     }
-    if (FollowTutorial(engine) || UseGrowth(engine) || TapBox(engine) || UseOpenMenu(engine) ||
-        OpenAffordableStation(engine))
-        return;
+    for (Step step : Steps())
+        if ((this->*step)()) return;
     cooldown_ = kCooldownFrames;
 }
 
-bool Autoplayer::Tap(Engine& engine, std::optional<Vector2> screen) {
-    if (!screen) return false;
-    Press(engine, *screen);
-    phase_ = Phase::Tapping;
-    return true;
-}
-
-bool Autoplayer::FollowTutorial(Engine& engine) {
-    // A tutorial's arrow points at a button: the game waits for that tap.
-    for (MainUpgradePanel* panel : engine.FindObjectsOfType<MainUpgradePanel>())
-        if (Showing(panel->firstArrow) && Tap(engine, UiCentre(panel->mainUpgradeButton.get())))
+// The tutorials pause the game and point at a button: tap it.
+bool Autoplayer::FollowTutorial() {
+    if (MainUpgradePanel* p = upgrades_.get(); p && Active(p->mainUpgradeMask))
+        if (auto c = Centre(p->mainUpgradeButton.get())) {
+            Tap(*c);
             return true;
-    for (NextLevelPanel* offer : engine.FindObjectsOfType<NextLevelPanel>())
-        if (Showing(offer->firstArrow) && !Showing(offer->nextLevelPanel) &&
-            Tap(engine, UiCentre(offer->nextLvButton.get())))
+        }
+    if (NextLevelPanel* n = next_.get(); n && Active(n->mainUpgradeMask))
+        if (auto c = Centre(n->nextLvButton.get())) {
+            Tap(*c);
             return true;
+        }
     return false;
 }
 
-namespace {
-// A global-upgrade row worth buying now: affordable, and it leaves enough for the next
-// station (or the tutorial points at it).
-bool RowWorthBuying(Engine& engine, const MainUpgradeContent& row) {
-    if (!row.isUpgradeAvailable || row.isUpgraded) return false;
-    if (Showing(row.tutorialArrow)) return true;
-    const int64_t station = NextStationPrice(engine);
-    const MainUpgradePanel* panel = row.mainUpgrade.get();
-    if (station < 0 || !panel || !panel->moneyManager) return true;
-    return panel->moneyManager->currentCoin - row.upgradeCost >= station;
-}
-
-const MainUpgradeContent* RowToBuy(Engine& engine, const MainUpgradePanel& panel) {
-    for (const auto& row : panel.activeMainUpgradeContents)
-        if (row && RowWorthBuying(engine, *row)) return row.get();
-    return nullptr;
-}
-}  // namespace
-
-bool Autoplayer::UseGrowth(Engine& engine) {
-    // An open panel covers the island: buy what is worth it, else close it.
-    for (MainUpgradePanel* panel : engine.FindObjectsOfType<MainUpgradePanel>()) {
-        if (!Showing(panel->mainUpgradePanel)) continue;
-        if (const MainUpgradeContent* row = RowToBuy(engine, *panel))
-            if (Tap(engine, row->upgradeButtonImage
-                                ? UiCentre(&row->upgradeButtonImage->gameObject())
-                                : std::nullopt))
-                return true;
-        if (Tap(engine, ButtonCalling(engine, panel, "HideMainUpgradeMenu"))) return true;
-    }
-    for (NextLevelPanel* offer : engine.FindObjectsOfType<NextLevelPanel>()) {
-        if (!Showing(offer->nextLevelPanel) || offer->isPressed) continue;
-        if (offer->isUpgradeAvailable && offer->upgradeButtonImage &&
-            Tap(engine, UiCentre(&offer->upgradeButtonImage->gameObject())))
-            return true;
-        if (Tap(engine, ButtonCalling(engine, offer, "HideNextLevelMenu"))) return true;
-    }
-    // Move on as soon as the next island can be bought; open the upgrades for a row worth it.
-    for (NextLevelPanel* offer : engine.FindObjectsOfType<NextLevelPanel>())
-        if (offer->isUpgradeAvailable && !offer->isPressed &&
-            Tap(engine, UiCentre(offer->nextLvButton.get())))
-            return true;
-    for (MainUpgradePanel* panel : engine.FindObjectsOfType<MainUpgradePanel>())
-        if (panel->isUpgradeAvailable && RowToBuy(engine, *panel) &&
-            Tap(engine, UiCentre(panel->mainUpgradeButton.get())))
-            return true;
-    return false;
-}
-
-bool Autoplayer::TapBox(Engine& engine) {
-    for (UnlockBoxControl* box : engine.FindObjectsOfType<UnlockBoxControl>()) {
-        if (!box->isAppeared) continue;
-        if (auto p = OnScreen(engine, box->tapDetectCollider.get())) {
-            Press(engine, *p);
-            phase_ = Phase::Tapping;
+bool Autoplayer::UseNextIslandPanel() {
+    NextLevelPanel* n = next_.get();
+    if (!n || !Active(n->nextLevelPanel)) return false;
+    if (n->isPressed) return true;  // bought: wait for the next island
+    if (n->isUpgradeAvailable) {
+        if (auto c = Centre(n->upgradeButtonImage)) {
+            Tap(*c);
             return true;
         }
     }
-    for (UnlockWorkerBox* box : engine.FindObjectsOfType<UnlockWorkerBox>()) {
-        if (box->gPPStatus != GPPStatus::Unlocked) continue;
-        if (auto p = OnScreen(engine, box->tapDetectCollider.get())) {
-            Press(engine, *p);
-            phase_ = Phase::Tapping;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Autoplayer::UseOpenMenu(Engine& engine) {
-    for (ProductionUpgrade* menu : engine.FindObjectsOfType<ProductionUpgrade>()) {
-        if (!menu->isMenuShown || !WorthBuying(engine, *menu)) continue;
-        auto p = ButtonCentre(*menu);
-        if (!p) continue;
-        Press(engine, *p);
-        if (menu->isUnlockMenu) {
-            phase_ = Phase::Tapping;
-        } else {
-            // The station menu buys on press and keeps buying while held.
-            phase_ = Phase::Holding;
-            heldMenu_ = menu;
-            ++holds;
-        }
+    if (auto c = Centre(ButtonCalling(*n->nextLevelPanel, "HideNextLevelMenu"))) {
+        Tap(*c);
         return true;
     }
     return false;
 }
 
-bool Autoplayer::OpenAffordableStation(Engine& engine) {
-    // New stations first, then levels.
-    std::vector<ProductionUpgrade*> menus = engine.FindObjectsOfType<ProductionUpgrade>();
-    std::stable_partition(menus.begin(), menus.end(),
-                          [](ProductionUpgrade* m) { return m->isUnlockMenu; });
-    for (ProductionUpgrade* menu : menus) {
-        if (menu->isMenuShown || !WorthBuying(engine, *menu)) continue;
-        if (auto p = OnScreen(engine, menu->tapDetectCollider.get())) {
-            Press(engine, *p);
-            phase_ = Phase::Tapping;
+bool Autoplayer::UseUpgradePanel() {
+    MainUpgradePanel* p = upgrades_.get();
+    if (!p || !Active(p->mainUpgradePanel)) return false;
+    MainUpgradeContent* best = nullptr;
+    for (const auto& ref : rows_) {
+        MainUpgradeContent* row = ref.get();
+        if (!row || row->isUpgraded || !row->isUpgradeAvailable ||
+            !row->gameObject().activeInHierarchy() || !WorthSpending(row->upgradeCost))
+            continue;
+        if (!best || row->upgradeCost < best->upgradeCost) best = row;
+    }
+    if (best)
+        if (auto c = Centre(best->upgradeButtonImage)) {
+            Tap(*c);
             return true;
         }
+    if (auto c = Centre(ButtonCalling(*p->mainUpgradePanel, "HideMainUpgradeMenu"))) {
+        Tap(*c);
+        return true;
     }
+    return false;
+}
+
+bool Autoplayer::OpenNextIsland() {
+    NextLevelPanel* n = next_.get();
+    if (!n || !n->isUpgradeAvailable) return false;
+    if (auto c = Centre(n->nextLvButton.get())) {
+        Tap(*c);
+        return true;
+    }
+    return false;
+}
+
+bool Autoplayer::OpenUpgradePanel() {
+    MainUpgradePanel* p = upgrades_.get();
+    if (!p || !p->isUpgradeAvailable || p->isAllUpgraded) return false;
+    // Once every level is bought the coins go to the next island.
+    if (NextLevelPanel* n = next_.get(); n && n->isAllUpgraded) return false;
+    if (!WorthSpending(p->currentLowestCost)) return false;
+    if (auto c = Centre(p->mainUpgradeButton.get())) {
+        Tap(*c);
+        return true;
+    }
+    return false;
+}
+
+bool Autoplayer::TapBox() {
+    for (const auto& ref : boxes_)
+        if (UnlockBoxControl* box = ref.get(); box && box->isAppeared)
+            if (TapOrBringIntoView(box->tapDetectCollider.get())) return true;
+    for (const auto& ref : workerBoxes_)
+        if (UnlockWorkerBox* box = ref.get(); box && box->gPPStatus == GPPStatus::Unlocked)
+            if (TapOrBringIntoView(box->tapDetectCollider.get())) return true;
+    return false;
+}
+
+bool Autoplayer::UseOpenMenu() {
+    for (const auto* list : {&unlockMenus_, &stationMenus_})
+        for (const auto& ref : *list) {
+            ProductionUpgrade* menu = ref.get();
+            if (!menu || !menu->isMenuShown || !WorthBuying(*menu)) continue;
+            auto c = Centre(menu->upgradeButtonImage);
+            if (!c) continue;
+            if (menu->isUnlockMenu)
+                Tap(*c);
+            else
+                Hold(*c, *menu);  // the station menu buys on press and keeps buying while held
+            return true;
+        }
+    return false;
+}
+
+bool Autoplayer::OpenAffordableStation() {
+    // New stations first, then levels.
+    for (const auto* list : {&unlockMenus_, &stationMenus_})
+        for (const auto& ref : *list) {
+            ProductionUpgrade* menu = ref.get();
+            if (!menu || !menu->enabled() || menu->isMenuShown || !WorthBuying(*menu)) continue;
+            if (TapOrBringIntoView(menu->tapDetectCollider.get())) return true;
+        }
     return false;
 }
 

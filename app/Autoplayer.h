@@ -1,49 +1,96 @@
 #pragma once
 // A simple player for headless runs. It looks at the scene to decide where to tap, and acts
-// only through simulated pointer input (taps and holds at screen positions), never by calling
-// components, so the whole tap path (ray casts, UI hit tests, button bindings) runs.
+// only through simulated pointer input (taps, holds and drags at screen positions), never by
+// calling components, so the whole tap path (ray casts, UI hit tests, button bindings, the
+// drag camera) runs.
 //
-// Each decision, in order: tap the button a tutorial points at; in an open global-upgrade or
-// next-island panel buy what is worth it (else close it); open the next island's panel as
-// soon as it can be bought, and the global upgrades when a row is worth buying (one that
-// leaves enough for the next station); tap a crate that is showing; in an open
-// menu, press (and hold) its purchase button while it is affordable; tap a station whose purchase
-// is affordable.
+// What it looks at is gathered once when a scene becomes active (a handful of lists of
+// components), not searched for at every decision. Each decision runs the steps of `Steps()`
+// in order and takes the first that acts; a new kind of thing to tap is one more step there.
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/core/Handle.h"
 
 namespace isle {
 
 class Engine;
+class Scene;
+class GameObject;
+class BoxCollider;
 class ProductionUpgrade;
+class UnlockBoxControl;
+class UnlockWorkerBox;
+class MainUpgradePanel;
+class MainUpgradeContent;
+class NextLevelPanel;
+class CameraControl;
 
 class Autoplayer {
   public:
     explicit Autoplayer(uint64_t seed) : seed_(seed) {}
+    ~Autoplayer();
+    Autoplayer(const Autoplayer&) = delete;
+    Autoplayer& operator=(const Autoplayer&) = delete;
+
     void BeforeFrame(Engine& engine);
 
-    int taps = 0;   // pointer presses made
+    int taps = 0;   // pointer presses made (drags included)
     int holds = 0;  // presses held on a purchase button
+    int drags = 0;  // camera drags
 
   private:
-    enum class Phase { Free, Tapping, Holding };
-    void Press(Engine& engine, Vector2 screen);
-    bool Tap(Engine& engine, std::optional<Vector2> screen);
-    bool FollowTutorial(Engine& engine);
-    bool UseGrowth(Engine& engine);
-    bool TapBox(Engine& engine);
-    bool UseOpenMenu(Engine& engine);
-    bool OpenAffordableStation(Engine& engine);
+    using Step = bool (Autoplayer::*)();
+    static const std::vector<Step>& Steps();
 
+    // The steps, in the order they are tried.
+    bool FollowTutorial();
+    bool UseNextIslandPanel();
+    bool UseUpgradePanel();
+    bool OpenNextIsland();
+    bool OpenUpgradePanel();
+    bool TapBox();
+    bool UseOpenMenu();
+    bool OpenAffordableStation();
+
+    // Actions.
+    void Tap(Vector2 screen);
+    void Hold(Vector2 screen, ProductionUpgrade& menu);
+    // Taps `collider` if it is on screen, or drags the camera towards it; false if neither.
+    bool TapOrBringIntoView(const BoxCollider* collider);
+    std::optional<Vector2> OnScreen(const BoxCollider* collider) const;
+    bool WorthBuying(const ProductionUpgrade& menu) const;
+    bool WorthSpending(int64_t cost) const;
+    int64_t Balance() const;
+    int64_t NextStationPrice() const;
+
+    void Refresh();
+
+    enum class Phase { Free, Tapping, Holding, Dragging };
     uint64_t seed_;
+    Engine* engine_ = nullptr;
+    uint32_t sceneSubscription_ = 0;
+    bool stale_ = true;  // a scene became active: gather again
     Phase phase_ = Phase::Free;
-    Vector2 at_;
+    Vector2 at_, dragFrom_, dragTo_;
     int framesInPhase_ = 0;
     int cooldown_ = 0;
-    ProductionUpgrade* heldMenu_ = nullptr;  // checked against the scene before each use
+    int dragBlocked_ = 0;  // frames to wait before the next drag after one that did not move
+    float cameraZBeforeDrag_ = 0;
+    Ref<ProductionUpgrade> heldMenu_;
+
+    // What the player looks at on this island.
+    std::vector<Ref<ProductionUpgrade>> unlockMenus_;   // cheapest first
+    std::vector<Ref<ProductionUpgrade>> stationMenus_;  // scene order
+    std::vector<Ref<UnlockBoxControl>> boxes_;
+    std::vector<Ref<UnlockWorkerBox>> workerBoxes_;
+    Ref<MainUpgradePanel> upgrades_;
+    std::vector<Ref<MainUpgradeContent>> rows_;
+    Ref<NextLevelPanel> next_;
+    Ref<CameraControl> camera_;
 };
 
 }  // namespace isle

@@ -8,11 +8,14 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "Scripts/devtools/DebugControl.h"
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
+#include "app/IslandCheck.h"
 #include "app/ScratchStore.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
@@ -20,6 +23,7 @@
 #include "platform/core/InputScript.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/scenes/Scene.h"
+#include "platform/scenes/SceneLoader.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -113,38 +117,55 @@ int RunHeadless(const Options& options) {
                                            : eo.sceneDir);
     Engine engine(eo);
     engine.audio().SetSynthesis(false);  // nobody listens: clips keep their lengths, no samples
+    GameReport report(engine);           // follows every scene from the first
     if (!OpenFirstScene(engine, options, error)) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;
     }
-    GameReport report;
     Autoplayer player(options.seed);
     const float dt = 1.0f / 60.0f;
     const long planned = std::lround(static_cast<double>(options.seconds) / dt);
     long frames = 0;
+    const long killFrame = options.killAt ? std::lround(*options.killAt / dt) : -1;
     for (; frames < planned && !stopSignal; ++frames) {
+        if (frames == killFrame) {
+            // A crash in the middle of play: whatever the store has not written is lost.
+            report.Finish();
+            std::printf("%s", report.ToText(options.autoplay ? &player : nullptr).c_str());
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
         script->Feed(engine.input(), engine.time().time, engine.input().screenSize.y);
         if (options.autoplay) player.BeforeFrame(engine);
         engine.Step(dt);
-        report.AfterFrame(engine);
+        report.AfterFrame();
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     if (stopSignal)
         std::fprintf(stderr, "isle: stopped by %s after %.1f game seconds; saving and reporting\n",
                      stopSignal == SIGINT ? "SIGINT" : "SIGTERM", frames * dt);
-    report.Finish(engine);
+    report.Finish();
     engine.prefs().Save();
     engine.prefs().WaitIdle();
 
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (options.json) {
-        std::printf("%s\n",
-                    report.ToJson(engine, frames, options.autoplay ? &player : nullptr).c_str());
-    } else {
-        std::printf("%s",
-                    report.ToText(engine, frames, options.autoplay ? &player : nullptr).c_str());
+    const Autoplayer* shown = options.autoplay ? &player : nullptr;
+    if (options.json)
+        std::printf("%s\n", report.ToJson(shown).c_str());
+    else
+        std::printf("%s", report.ToText(shown).c_str());
+    if (options.chart) {
+        std::FILE* f = std::fopen(options.chart->c_str(), "w");
+        std::string svg = report.ToSvg();
+        bool written = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+        if (f && std::fclose(f) != 0) written = false;
+        if (!written) {
+            std::fprintf(stderr, "isle: cannot write the chart to \"%s\"\n",
+                         options.chart->c_str());
+            return 1;
+        }
     }
     // Wall-clock figures vary from run to run: they go to standard error.
     std::fprintf(stderr, "wall: %.2f s, %.0f simulated seconds per wall second\n", wall,
@@ -167,6 +188,8 @@ int RunCheck(const std::string& dir) {
         if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     int bad = 0;
+    // The keys of every scene checked, to find two islands of the build list sharing one.
+    std::vector<std::tuple<std::string, fs::path, std::vector<IslandKey>>> sceneKeys;
     for (const fs::path& f : files) {
         std::string error;
         bool ok;
@@ -182,14 +205,47 @@ int RunCheck(const std::string& dir) {
                         f.string() + ": scene \"" + n + "\" has no file " + list.PathOf(n).string();
                 }
             }
+        } else if (auto doc = SceneDocument::ParseFile(f, &error); !doc) {
+            ok = false;
         } else {
-            ok = SceneManager::CheckSceneFile(f, &error);
+            // Built, never woken: enough to read every field and reference.
+            Scene scratch(doc->sceneName());
+            ok = SceneLoader::Build(*doc, scratch, &error);
+            std::vector<IslandKey> keys;
+            if (ok && !CheckIsland(scratch, keys, error)) {
+                ok = false;
+                error = f.string() + ": " + error;
+            }
+            if (ok) sceneKeys.emplace_back(doc->sceneName(), f, std::move(keys));
         }
         if (ok) {
             std::printf("ok    %s\n", f.string().c_str());
         } else {
             ++bad;
             std::printf("FAIL  %s\n", error.c_str());
+        }
+    }
+    SceneManager build(engine, dir);
+    if (fs::exists(fs::path(dir) / "build.json") && build.LoadBuildList()) {
+        std::map<std::string, std::pair<std::string, std::string>> owner;  // key -> scene, owner
+        for (const auto& [name, file, keys] : sceneKeys) {
+            if (build.BuildIndexOf(name) < 0 || file.parent_path() != fs::path(dir)) continue;
+            // One line per pair of islands: the first shared key and how many there are.
+            std::map<std::string, std::pair<std::string, int>> shared;  // other scene -> first
+            for (const IslandKey& k : keys) {
+                auto [it, fresh] = owner.emplace(k.key, std::pair{name, k.owner});
+                if (fresh || it->second.first == name) continue;
+                auto& [text, count] = shared[it->second.first];
+                if (count++ == 0)
+                    text = "\"" + k.key + "\" (" + it->second.first + " " + it->second.second +
+                           ", " + name + " " + k.owner + ")";
+            }
+            for (const auto& [other, first] : shared) {
+                ++bad;
+                std::printf("FAIL  %s: islands %s and %s share %d preference keys, the first %s\n",
+                            file.string().c_str(), other.c_str(), name.c_str(), first.second,
+                            first.first.c_str());
+            }
         }
     }
     std::printf("%zu scene files, %d broken\n", files.size(), bad);

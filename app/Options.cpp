@@ -31,7 +31,7 @@ std::string UsageText() {
            "            [--screenshot FILE --seconds N] [--record DIR] [--debug]\n"
            "            [--keys K] [--taps T]\n"
            "       isle --headless [--scene NAME] [--seconds N] [--seed N] [--data-dir DIR]\n"
-           "            [--autoplay] [--json] [--keys K] [--taps T]\n"
+           "            [--autoplay] [--json] [--chart FILE.svg] [--keys K] [--taps T]\n"
            "       isle --check DIR\n"
            "\n"
            "  --headless       run without a window on fixed 1/60 s frames and print a report\n"
@@ -44,6 +44,9 @@ std::string UsageText() {
            ")\n"
            "  --autoplay       a simple player taps and buys through the pointer\n"
            "  --json           print the headless report as JSON\n"
+           "  --chart FILE     write an SVG chart of balance, island progress and purchases\n"
+           "  --kill-at N      (crash tests) print the report at N game seconds, then die by "
+           "SIGKILL\n"
            "  --data-root DIR  the folder holding scenes/ and assets/ (default: found beside the\n"
            "                   program, in its install prefix, or in the source tree)\n"
            "  --check DIR      check every scene file in DIR and exit\n"
@@ -133,6 +136,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--size needs WIDTHxHEIGHT in pixels, e.g. 540x960, got \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--kill-at") {
+            float at = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseFloat(v, at) || !(at >= 0) || at > kMostSeconds) {
+                error =
+                    "--kill-at needs a number of seconds from 0 to 100000000, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.killAt = at;
+        } else if (a == "--chart") {
+            if (!value(v)) return std::nullopt;
+            o.chart = v;
         } else if (a == "--keys") {
             if (!value(v)) return std::nullopt;
             o.keys = v;

@@ -25,6 +25,8 @@ struct Options {
     std::filesystem::path dataRoot;  // holds scenes/ and assets/; empty: FindDataRoot decides
     std::optional<std::string> screenshot;
     std::optional<std::string> recordDir;
+    std::optional<std::string> chart;  // headless: an SVG chart of the run
+    std::optional<float> killAt;       // headless: print the report, then die by SIGKILL here
     std::string keys;  // --keys "1@2.0,Q@3.5": key presses at game times (see InputScript)
     std::string taps;  // --taps "270,480@1.5;300,400@3+0.8": pointer taps at game times
     int width = 540;

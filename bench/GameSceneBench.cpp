@@ -1,5 +1,5 @@
-// The first island at work: the cost of one simulated frame with the stalls busy, and how many
-// simulated seconds a headless run gets through per wall second.
+// The islands at work: the cost of one simulated frame with the stalls busy (the first island
+// and the largest), and how many simulated seconds a headless run gets through per wall second.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include "Managers/CustomerManager.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
 #include "Scripts/simulation/CustomerControl.h"
+#include "Scripts/simulation/GetProductPoint.h"
+#include "Scripts/simulation/ProductionPoint.h"
 #include "app/Autoplayer.h"
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
@@ -20,14 +22,14 @@ namespace {
 // Plays the island with the autoplayer until the stalls are busy (every point served, the
 // workers fetching), on a store of its own.
 struct BusyIsland {
-    explicit BusyIsland(float warmSeconds) {
+    explicit BusyIsland(float warmSeconds, const char* scene = "GameScene") {
         std::filesystem::path dir = std::filesystem::temp_directory_path() / "isle_bench_island";
         std::filesystem::remove_all(dir);
         EngineOptions o;
         o.dataDir = dir;
         engine = std::make_unique<Engine>(o);
         engine->scenes().LoadBuildList();
-        ok = engine->scenes().LoadSceneNow("GameScene");
+        ok = engine->scenes().LoadSceneNow(scene);
         for (int f = 0; ok && f < static_cast<int>(warmSeconds * 60); ++f)
             Frame();
     }
@@ -42,6 +44,18 @@ struct BusyIsland {
             box->SetUnlocked();
             box->BoxTapped();
         }
+    }
+    // ... and every station bought with every output slot ready, so that every product is
+    // ordered and every slot can be busy.
+    void OpenEveryStation() {
+        for (ProductionPoint* pp : engine->FindObjectsOfType<ProductionPoint>(true))
+            if (!pp->isUnlocked) pp->SetUnlocked();
+        for (GetProductPoint* slot : engine->FindObjectsOfType<GetProductPoint>(true)) {
+            if (!slot->isUnlocked) slot->SetUnlocked();
+            if (!slot->isReady) slot->SetReady();
+        }
+        for (CustomerManager* board : engine->FindObjectsOfType<CustomerManager>())
+            board->UpdateReadyProductions();
     }
     void Frame() {
         player.BeforeFrame(*engine);
@@ -71,6 +85,29 @@ void BM_GameSceneFrame(benchmark::State& state) {
 }
 // Warmed up for 2 and 15 minutes of play (more levels, more stations), then opened up.
 BENCHMARK(BM_GameSceneFrame)->Arg(120)->Arg(900)->Unit(benchmark::kMicrosecond);
+
+// The largest island, every station, slot, point and worker open, after a minute of service.
+void BM_LargestIslandFrame(benchmark::State& state) {
+    BusyIsland island(5, "LagoonIsland");
+    if (!island.ok) {
+        state.SkipWithError("LagoonIsland did not load");
+        return;
+    }
+    island.OpenEveryStation();
+    island.OpenEverything();
+    for (int f = 0; f < 60 * 60; ++f)
+        island.Frame();
+    for (auto _ : state)
+        island.Frame();
+    size_t customers = 0, objects = 0;
+    island.engine->ForEachObject([&](GameObject& o) {
+        ++objects;
+        customers += o.GetComponent<CustomerControl>() != nullptr;
+    });
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["customers"] = static_cast<double>(customers);
+}
+BENCHMARK(BM_LargestIslandFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessSimulatedSecondsPerWallSecond(benchmark::State& state) {
     for (auto _ : state) {

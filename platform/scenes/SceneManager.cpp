@@ -225,6 +225,7 @@ bool SceneManager::Activate(std::unique_ptr<Scene> scene) {
         roots.push_back(r.get());
     for (GameObject* r : roots)
         engine_.ActivateTree(*r);
+    sceneActivated.Invoke(*active_);
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Event.h"
+
 namespace isle {
 
 class Engine;
@@ -43,6 +45,9 @@ class SceneManager {
     std::string NameOfBuildIndex(int index) const;  // "" if out of range
 
     Scene& active() { return *active_; }
+    // Raised when a scene has become the active one: its objects are awake and enabled, none
+    // has had its first frame yet.
+    Event<Scene&> sceneActivated;
     Scene& persistent() { return *persistent_; }
     std::vector<Scene*> loaded();  // the active scene, then the persistent one
 

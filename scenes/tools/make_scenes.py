@@ -102,12 +102,12 @@ COVE = {
              pos=(0, 0, 0.5), slots=[(-4.3, 1.3), (0, 1.5), (4.3, 1.3)],
              stall_art="stall_coconut", equip_art="coconut_tree", equip_w=2.0, equip_h=2.6,
              time=2.0, unlock=10, first=True,
-             **economy(20, 4, 1.13, 6, 1.255)),
+             **economy(20, 4, 1.13, 6, 1.24)),
         dict(product="Fish", title="Fish Stall", pitch="Grilled fish straight from the sea",
              pos=(0, 0, 7.0), slots=[(-4.3, 1.6), (0, 1.9), (4.3, 1.6)],
              stall_art="stall_fish", equip_art="fish_grill", equip_w=2.0, equip_h=1.9,
              time=3.0, unlock=120, work_fx="smoke",
-             **economy(20, 12, 1.13, 40, 1.24)),
+             **economy(20, 12, 1.13, 40, 1.225)),
     ],
     # Only the first point is open: the board fills the first open point on its first frame
     # and every other point when it is opened (by the one-more-customer upgrade).
@@ -124,6 +124,21 @@ COVE = {
     # others.
     "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), True), ((0, 0, 4.4), False)],
     "worker_boxes": [((-5.4, 0, 4.4), 2)],
+    # The global upgrades, in the panel's order. AddOneCustomer opens the next closed point
+    # (and adds its customer to the pool); AddOneWorker shows a worker box.
+    "upgrades": [
+        dict(type="AddOneCustomer", cost=150, customer="Customer_Walker_B"),
+        dict(type="AddOneCustomer", cost=600, customer="Customer_Boat_A"),
+        dict(type="AddOneWorker", cost=900, box=0),
+        dict(type="xProfit", station="Coconut", cost=1000, factor=2),
+        dict(type="xWalkingSpeed", cost=1200, factor=2),
+        dict(type="AddOneCustomer", cost=1800, customer="Customer_Walker_C"),
+        dict(type="xProductionSpeed", station="Fish", cost=2500, factor=2),
+        dict(type="AddOneCustomer", cost=3500, customer="Customer_Boat_B"),
+        dict(type="GlobalProfit", cost=5000, factor=2),
+    ],
+    # The ground z the camera may look at; a drag moves it between the two.
+    "camera_range": (2, 6),
 }
 
 
@@ -180,6 +195,193 @@ HARBOUR = {
     "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
     "workers": [((-1.6, 0, 3.9), True), ((1.6, 0, 3.9), False), ((0, 0, 9.2), False)],
     "worker_boxes": [((-5.6, 0, 4.2), 1), ((5.6, 0, 4.2), 2)],
+    "upgrades": [
+        dict(type="AddOneCustomer", cost=400, customer="Customer_Walker_A"),
+        dict(type="AddOneWorker", cost=800, box=0),
+        dict(type="AddOneCustomer", cost=1500, customer="Customer_Boat_B"),
+        dict(type="xProfit", station="Milk", cost=2000, factor=2),
+        dict(type="xWalkingSpeed", cost=2500, factor=2),
+        dict(type="AddOneWorker", cost=3000, box=1),
+        dict(type="AddOneCustomer", cost=5000, customer="Customer_Walker_D"),
+        dict(type="xProductionSpeed", station="Icecream", cost=6000, factor=2),
+        dict(type="GlobalProfit", cost=12000, factor=2),
+    ],
+    "camera_range": (0, 8),
+}
+
+
+# ---- the later islands: longer shores, stations one behind another ------------------------
+
+# The look of each product's station, shared by every island that sells it.
+STATION_LOOK = {
+    "Coconut": dict(title="Coconut Stall", pitch="Fresh coconuts for thirsty guests",
+                    stall_art="stall_coconut", equip_art="coconut_tree", equip_w=2.0,
+                    equip_h=2.6),
+    "Fish": dict(title="Fish Stall", pitch="Grilled fish straight from the sea",
+                 stall_art="stall_fish", equip_art="fish_grill", equip_w=2.0, equip_h=1.9,
+                 work_fx="smoke"),
+    "Milk": dict(title="Milk Bar", pitch="Cool milk from happy cows", stall_art="stall_milk",
+                 equip_art="cow", equip_w=2.4, equip_h=1.9),
+    "Sashimi": dict(title="Sashimi Bar", pitch="Sliced fresh at the counter",
+                    stall_art="stall_sashimi", equip_art="cutting_board", equip_w=2.0,
+                    equip_h=1.5),
+    "Icecream": dict(title="Ice Cream Cart", pitch="Sweet scoops for everyone",
+                     stall_art="stall_icecream", equip_art="icecream_machine", equip_w=1.6,
+                     equip_h=2.2),
+}
+
+ROW_SPACING = 6.5  # z between two stations of a long island
+
+
+def row_station(product, index, unlock, time, first=False, **econ):
+    """A station of a long island: the index-th from the beach, three output slots."""
+    return dict(product=product, pos=(0, 0, 0.5 + ROW_SPACING * index),
+                slots=[(-4.3, 1.3), (0, 1.5), (4.3, 1.3)], time=time, unlock=unlock,
+                first=first, **STATION_LOOK[product], **economy(**econ))
+
+
+def shore_end(isl):
+    return isl["stations"][-1]["pos"][2] + 5
+
+
+def long_scenery(isl):
+    end = shore_end(isl)
+    out = [
+        island.top_box("Ground", -32, 32, -34, end, 0, 1.5, color=SAND, walkable=True),
+        island.top_box("Lawn", -9, 9, -2.6, end - 0.8, 0.012, 0.01, color=GRASS),
+        island.top_box("Path", -1.3, 1.3, -5, end - 0.4, 0.02, 0.01, color=WET_SAND),
+        island.top_box("Shore", -32, 32, -34, -7.6, 0.014, 0.01, color=WET_SAND),
+        island.top_box("WaterLane", -40, 40, end + 1, end + 29, -1, 1, visible=False,
+                       walkable=True),
+        island.box("Sea", (0, -1.65, 0), (260, 1.1, 260), color=SEA),
+        sprite("Umbrella1", "beach_umbrella", pos=(-6.2, 1.1, -6.8), size=(2.0, 2.2), order=1),
+        sprite("Umbrella2", "beach_umbrella", pos=(6.4, 1.1, -5.2), size=(2.0, 2.2), order=1),
+        sprite("Sandcastle", "sandcastle", pos=(1.2, 0.7, -10.8), size=(1.6, 1.4), order=1),
+        sprite("Starfish", "starfish", pos=(-4.8, 0.04, -10.2), size=(0.7, 0.7), flat=True),
+        sprite("Hut", "beach_hut", pos=(-10.5, 1.3, end - 2), size=(2.8, 2.6), order=1),
+    ]
+    for k in range(len(isl["stations"])):
+        z = 0.5 + ROW_SPACING * k + 3.2
+        out += [sprite(f"PalmL{k + 1}", "palm_tree", pos=(-10.2, 1.9, z), size=(2.6, 3.8),
+                       order=1),
+                sprite(f"PalmR{k + 1}", "palm_tree", pos=(10.4, 1.9, z - 1.5), size=(2.6, 3.8),
+                       order=1)]
+    return out
+
+
+def long_piers(end):
+    return {"PierLeft": (-3.2, end - 0.6, end + 1.8), "PierRight": (3.2, end - 0.6, end + 1.8)}
+
+
+def pier(name, end):
+    x = -3.2 if name == "PierLeft" else 3.2
+    return dict(name=name, kind="pier", pier=name, pos=(x, 0, end + 1.4), open=False)
+
+
+def side(name, z):
+    left = name.startswith("SideLeft")
+    return dict(name=name, kind="beach", pos=(-7.4 if left else 7.4, 0, z), open=False,
+                customer_offset=(-0.9 if left else 0.9, 0, 0),
+                worker_offset=(0.8 if left else -0.8, 0, 0))
+
+
+REEF_STATIONS = [
+    row_station("Coconut", 0, 30, 2.0, first=True, levels=20, price=6, price_growth=1.13,
+                cost=10, cost_growth=1.22),
+    row_station("Fish", 1, 300, 3.0, levels=20, price=18, price_growth=1.13, cost=70,
+                cost_growth=1.21),
+    row_station("Milk", 2, 1500, 3.0, levels=20, price=45, price_growth=1.13, cost=350,
+                cost_growth=1.2),
+    row_station("Sashimi", 3, 12000, 3.5, levels=20, price=110, price_growth=1.13, cost=1600,
+                cost_growth=1.19),
+]
+REEF_END = REEF_STATIONS[-1]["pos"][2] + 5
+
+REEF = {
+    "name": "ReefIsland", "title": "Sunset Reef",
+    "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
+    "sea_color": SEA, "water_top": -1,
+    "scenery": long_scenery, "piers": long_piers(REEF_END),
+    "order_time": 1.0, "customer_speed": 3, "appear_distance": 9,
+    "next_level_cost": 60000,
+    "stations": REEF_STATIONS,
+    "points": [
+        dict(name="Beach1", kind="beach", pos=(-3.6, 0, -5.4), open=True),
+        dict(name="Beach2", kind="beach", pos=(3.6, 0, -5.4), open=False),
+        side("SideLeft", 10.2),
+        pier("PierLeft", REEF_END),
+        side("SideRight", 10.2),
+        pier("PierRight", REEF_END),
+    ],
+    "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((0, 0, 10.1), False)],
+    "worker_boxes": [((-5.4, 0, 4.4), 1), ((5.4, 0, 10.9), 2)],
+    "upgrades": [
+        dict(type="AddOneCustomer", cost=200, customer="Customer_Walker_B"),
+        dict(type="AddOneWorker", cost=700, box=0),
+        dict(type="AddOneCustomer", cost=2500, customer="Customer_Walker_C"),
+        dict(type="xProfit", station="Coconut", cost=3000, factor=2),
+        dict(type="xWalkingSpeed", cost=5000, factor=2),
+        dict(type="AddOneCustomer", cost=8000, customer="Customer_Boat_A"),
+        dict(type="AddOneWorker", cost=12000, box=1),
+        dict(type="xProductionSpeed", station="Milk", cost=15000, factor=2),
+        dict(type="AddOneCustomer", cost=20000, customer="Customer_Boat_B"),
+        dict(type="AddOneCustomer", cost=26000, customer="Customer_Walker_D"),
+        dict(type="GlobalProfit", cost=30000, factor=2),
+    ],
+    "camera_range": (4, REEF_END - 10),
+}
+
+LAGOON_STATIONS = [
+    row_station("Coconut", 0, 60, 2.0, first=True, levels=24, price=8, price_growth=1.12,
+                cost=14, cost_growth=1.21),
+    row_station("Fish", 1, 600, 3.0, levels=24, price=22, price_growth=1.12, cost=100,
+                cost_growth=1.2),
+    row_station("Milk", 2, 5000, 3.0, levels=24, price=55, price_growth=1.12, cost=500,
+                cost_growth=1.2),
+    row_station("Sashimi", 3, 25000, 3.5, levels=24, price=130, price_growth=1.12, cost=2500,
+                cost_growth=1.19),
+    row_station("Icecream", 4, 90000, 4.0, levels=24, price=300, price_growth=1.12, cost=9000,
+                cost_growth=1.18),
+]
+LAGOON_END = LAGOON_STATIONS[-1]["pos"][2] + 5
+
+LAGOON = {
+    "name": "LagoonIsland", "title": "Lagoon Bay",
+    "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
+    "sea_color": SEA, "water_top": -1,
+    "scenery": long_scenery, "piers": long_piers(LAGOON_END),
+    "order_time": 1.0, "customer_speed": 3, "appear_distance": 9,
+    "next_level_cost": 300000,
+    "stations": LAGOON_STATIONS,
+    "points": [
+        dict(name="Beach1", kind="beach", pos=(-3.6, 0, -5.4), open=True),
+        dict(name="Beach2", kind="beach", pos=(3.6, 0, -5.4), open=False),
+        side("SideLeft", 10.2),
+        side("SideRight", 10.2),
+        pier("PierLeft", LAGOON_END),
+        side("SideLeft2", 23.2),
+        pier("PierRight", LAGOON_END),
+    ],
+    "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((0, 0, 10.1), False),
+                ((0, 0, 23.1), False)],
+    "worker_boxes": [((-5.4, 0, 4.4), 1), ((5.4, 0, 10.9), 2), ((-5.4, 0, 23.9), 3)],
+    "upgrades": [
+        dict(type="AddOneCustomer", cost=800, customer="Customer_Walker_B"),
+        dict(type="AddOneWorker", cost=2000, box=0),
+        dict(type="AddOneCustomer", cost=4000, customer="Customer_Walker_C"),
+        dict(type="xProfit", station="Fish", cost=6000, factor=2),
+        dict(type="AddOneCustomer", cost=10000, customer="Customer_Walker_D"),
+        dict(type="xWalkingSpeed", cost=15000, factor=2),
+        dict(type="AddOneWorker", cost=25000, box=1),
+        dict(type="AddOneCustomer", cost=40000, customer="Customer_Boat_A"),
+        dict(type="xProductionSpeed", station="Sashimi", cost=60000, factor=2),
+        dict(type="AddOneWorker", cost=80000, box=2),
+        dict(type="AddOneCustomer", cost=100000, customer="Customer_Boat_B"),
+        dict(type="GlobalProfit", cost=150000, factor=2),
+    ],
+    "camera_range": (4, LAGOON_END - 10),
 }
 
 
@@ -222,7 +424,7 @@ def comic():
 # ---- the islands ---------------------------------------------------------------------------
 
 # Every island the tool writes. A new island's table goes here too (see the README).
-ISLANDS = [COVE, HARBOUR]
+ISLANDS = [COVE, HARBOUR, REEF, LAGOON]
 island.DECORATORS.append(ambient.decorate)  # tweens and ambient life on every island
 
 # Content every island gets on top of its own (see island.DECORATORS).
@@ -242,16 +444,18 @@ def prepare(islands):
     """Gives each table its key; refuses two islands with one name or one key."""
     names, keys = {}, {}
     for isl in islands:
-        if "key" in isl:
-            sys.exit(f"make_scenes: island \"{isl['name']}\" sets \"key\"; keys come from the "
-                     "scene name, remove it")
+        for derived in ("key", "first_tutorial"):
+            if derived in isl:
+                sys.exit(f"make_scenes: island \"{isl['name']}\" sets \"{derived}\"; the tool "
+                         "sets it (keys from the scene name, the tutorials on the first island)")
         key = island_key(isl)
         for seen, what, value in ((names, "scene name", isl["name"]), (keys, "key", key)):
             if value in seen:
                 sys.exit(f"make_scenes: islands \"{seen[value]}\" and \"{isl['name']}\" share "
                          f"the {what} \"{value}\"")
             seen[value] = isl["name"]
-    return [dict(isl, key=island_key(isl)) for isl in islands]
+    # The first island of the chain runs the two tutorials.
+    return [dict(isl, key=island_key(isl), first_tutorial=i == 0) for i, isl in enumerate(islands)]
 
 
 def check_build_list(islands):

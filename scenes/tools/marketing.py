@@ -73,6 +73,10 @@ def store_seed(values):
 
 def table(base, name, **changes):
     t = copy.deepcopy(base)
+    # A staged scene has points and boxes of its own and moves the camera itself: the island's
+    # boost rows, drag range and tutorials are not its.
+    for own in ("upgrades", "camera_range", "first_tutorial"):
+        t.pop(own, None)
     t.update(changes, name=name)
     t["key"] = name.lower()
     return t

@@ -115,6 +115,67 @@ TEST(Cli, CheckerNamesTheBrokenFileObjectAndField) {
     fs::remove_all(dir);
 }
 
+// A tiny island: one station selling levels 2 and 3, its progress bar, a worker box and the
+// given global-upgrade rows; every key starts with `prefix`.
+std::string TinyIsland(const std::string& name, const std::string& prefix, int total,
+                       const std::string& rows) {
+    return R"({"name": ")" + name + R"(", "objects": [
+  {"name": "Board", "components": [{"$type": "CustomerManager"}]},
+  {"name": "Station", "components": [
+    {"$type": "ProductionPoint", "keystring": ")" +
+           prefix + R"(_pp"},
+    {"$type": "ProductionUpgrade", "isUnlockMenu": true},
+    {"$type": "ProductionUpgrade", "lvKey": ")" +
+           prefix + R"(_lv", "CostList": [5, 10, 20]}]},
+  {"name": "Box", "components": [{"$type": "UnlockWorkerBox", "keystring": ")" +
+           prefix +
+           R"(_box"}]},
+  {"name": "Progress", "components": [{"$type": "MainProgression", "totalUpgradesCount": )" +
+           std::to_string(total) + R"(}]},
+  {"name": "Rows", "children": [)" +
+           rows + R"(]}]})";
+}
+
+std::string Row(const std::string& name, const std::string& key, const std::string& fields) {
+    return R"({"name": ")" + name +
+           R"(", "components": [{"$type": "MainUpgradeContent", "keystring": ")" + key + "\", " +
+           fields + "}]}";
+}
+
+TEST(Cli, CheckerRefusesIslandsThatLoadButCannotBePlayedRight) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "isle_check_islands";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string worker = R"("mainUpgradeType": "AddOneWorker", "unlockWorkerBox": "Box")";
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".json")) << text;
+    };
+    write("Good", TinyIsland("Good", "good", 2, Row("Row1", "good_up1", worker)));
+    write("Total", TinyIsland("Total", "total", 3, ""));
+    write("Twin", TinyIsland("Twin", "good", 2, ""));  // copied, keys and all
+    write("NoTarget", TinyIsland("NoTarget", "nt", 2,
+                                 Row("Row1", "nt_up1", R"("mainUpgradeType": "xProfit")")));
+    write("SameRowKey",
+          TinyIsland("SameRowKey", "srk", 2,
+                     Row("Row1", "srk_up", worker) + "," + Row("Row2", "srk_up", worker)));
+    std::ofstream(dir / "build.json") << R"(["Good", "Total", "Twin", "NoTarget", "SameRowKey"])";
+
+    Outcome r = RunIsle("--check " + dir.string());
+    EXPECT_EQ(r.code, 1) << r.out;
+    const std::string expected[] = {
+        "ok    " + (dir / "Good.json").string(),
+        "Total.json: Progress: totalUpgradesCount is 3 but the station menus sell 2 levels",
+        "islands Good and Twin share 3 preference keys, the first \"good_lv\"",
+        "NoTarget.json: Rows/Row1: global upgrade of its type has no productionPoint",
+        "SameRowKey.json: preference key \"srk_up\" is used by both Rows/Row1",
+        "6 scene files, 4 broken",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    fs::remove_all(dir);
+}
+
 TEST(Cli, HeadlessRunsTheFixtureSceneAndRepeatsItselfExactly) {
     std::string args = "--headless --scene " + Fixture("engine_demo.json") +
                        " --seconds 10 --seed 7 --data-dir " + TempDir("isle_cli_demo").string();

@@ -15,6 +15,7 @@
 #include "Managers/CustomerManager.h"
 #include "Managers/DataManager.h"
 #include "Managers/GameManager.h"
+#include "Scripts/economy/CameraControl.h"
 #include "Scripts/economy/MainProgression.h"
 #include "Scripts/economy/MoneyManager.h"
 #include "Scripts/economy/ProductionUpgrade.h"
@@ -42,7 +43,8 @@
 namespace isle {
 namespace {
 
-const std::vector<std::string> kIslands = {"GameScene", "MarketScene"};
+const std::vector<std::string> kIslands = {"GameScene", "MarketScene", "ReefIsland",
+                                           "LagoonIsland"};
 
 // An engine on the game's own scenes (in-memory store), with `scene` loaded and awake.
 // `tutorialsDone`: as a returning player, whose first tutorials (which pause the game) ran.
@@ -251,15 +253,28 @@ TEST_P(IslandTest, TappableThingsShowOnScreenClearOfTheInterface) {
     for (bool menuOpen : {false, true}) {
         tallest->SetActive(menuOpen);
         engine->RunFrames(1);
+        // Somewhere along the drag camera's range each one shows clear of the interface.
+        Transform& cam = Camera::main()->transform();
+        const Vector3 rest = cam.position();
+        auto* control = All<CameraControl>(*engine).front();
         for (BoxCollider* collider : tappable) {
             ASSERT_NE(collider, nullptr);
             SCOPED_TRACE(collider->gameObject().name + (menuOpen ? " (menu open)" : ""));
-            const Vector2 p = ScreenPoint(*collider);
-            EXPECT_TRUE(p.x > 20 && p.x < 520 && p.y > 20 && p.y < 940) << p.x << ", " << p.y;
-            EXPECT_TRUE(engine->ui().RaycastAll(p).empty()) << "covered at " << p.x << ", " << p.y;
-            RaycastHit hit;
-            ASSERT_TRUE(Physics::Raycast(Camera::main()->ScreenPointToRay({p.x, p.y, 0}), hit));
-            EXPECT_EQ(hit.collider.get(), collider) << "hit " << hit.gameObject()->name;
+            std::string seen;
+            bool reached = false;
+            for (float z = control->minZ; z <= control->maxZ + 0.001f && !reached; z += 0.5f) {
+                cam.SetPosition({rest.x, rest.y, z});
+                const Vector2 p = ScreenPoint(*collider);
+                RaycastHit hit;
+                reached = p.x > 20 && p.x < 520 && p.y > 20 && p.y < 940 &&
+                          engine->ui().RaycastAll(p).empty() &&
+                          Physics::Raycast(Camera::main()->ScreenPointToRay({p.x, p.y, 0}), hit) &&
+                          hit.collider.get() == collider;
+                seen += " " + std::to_string(static_cast<int>(p.x)) + "," +
+                        std::to_string(static_cast<int>(p.y));
+            }
+            EXPECT_TRUE(reached) << "never on screen, clear and hit; seen at" << seen;
+            cam.SetPosition(rest);
         }
     }
 }
