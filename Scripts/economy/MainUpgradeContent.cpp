@@ -164,8 +164,8 @@ void MainUpgradeContent::UpgradePressed() {
     // Refreshed at every coin change while the panel is open; a press never overspends.
     if (!isUpgradeAvailable || isUpgraded) return;
     if (tutorialArrow) tutorialArrow->SetActive(false);
-    // Stored before the spend: the spend flushes the store, so a crash never keeps the coins
-    // paid without the upgrade they bought.
+    // Stored before the spend, whose flush at the end of the frame takes it along: a crash
+    // never keeps the coins paid without the upgrade they bought.
     Engine::current().prefs().SetInt(keystring, 1);
     if (MoneyManager* wallet = Wallet()) wallet->ReduceCoin(upgradeCost);
     if (mainUpgrade) mainUpgrade->NewUpgrade(*this);

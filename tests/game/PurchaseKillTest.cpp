@@ -27,8 +27,8 @@ struct PurchaseRun {
 };
 
 PurchaseRun Purchase(const fs::path& dir, const std::string& kind, const std::string& when) {
-    const std::string cmd =
-        std::string("exec " ISLE_BINARY_DIR "/purchase_main ") + dir.string() + " " + kind + " " + when;
+    const std::string cmd = std::string("exec " ISLE_BINARY_DIR "/purchase_main ") + dir.string() +
+                            " " + kind + " " + when;
     PurchaseRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -68,7 +68,7 @@ std::string Diff(const State& a, const State& b) {
 }
 
 TEST(PurchaseKill, AKilledPurchaseReopensWithItsCostOrNotAtAll) {
-    for (const char* kind : {"station", "level"}) {
+    for (const char* kind : {"station", "level", "upgrade"}) {
         for (const char* when : {"spent", "flushed"}) {
             const fs::path dir = fs::temp_directory_path() /
                                  (std::string("isle_purchase_kill_") + kind + "_" + when);

@@ -4,7 +4,8 @@
 //   purchase_main DATA_DIR KIND WHEN
 //
 // KIND: "station" buys the first station; "level" buys the first station's levels up to the
-// first star that opens a slot, and the purchase under test is the level that reaches it.
+// first star that opens a slot, and the purchase under test is the level that reaches it;
+// "upgrade" buys the station, then the global upgrade that hires a worker (its box shows).
 // WHEN: "spent" dies right after the purchase returns, once every flush handed over so far is
 // on disk; "flushed" dies after the frame of the purchase has ended and its flush is on disk.
 //
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/economy/MainUpgradeContent.h"
 #include "Scripts/economy/MoneyManager.h"
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
@@ -47,6 +49,8 @@ std::vector<Key> PurchaseKeys(Engine& engine) {
         keys.push_back({s->keystring, 0});
     for (auto* b : engine.FindObjectsOfType<UnlockWorkerBox>(true))
         keys.push_back({b->keystring, 0});
+    for (auto* r : engine.FindObjectsOfType<MainUpgradeContent>(true))
+        keys.push_back({r->keystring, 0});
     return keys;
 }
 
@@ -75,7 +79,7 @@ void Settle(Engine& engine) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DATA_DIR station|level spent|flushed\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA_DIR station|level|upgrade spent|flushed\n", argv[0]);
         return 2;
     }
     const std::string kind = argv[2], when = argv[3];
@@ -99,7 +103,18 @@ int main(int argc, char** argv) {
     Settle(engine);
 
     ProductionUpgrade* menu = nullptr;
-    if (kind == "level") {
+    MainUpgradeContent* row = nullptr;
+    if (kind == "upgrade") {
+        unlock->UnlockPressed();
+        Settle(engine);
+        for (auto* r : engine.FindObjectsOfType<MainUpgradeContent>(true))
+            if (!r->isUpgraded && r->mainUpgradeType == MainUpgradeType::AddOneWorker) row = r;
+        if (!row) {
+            std::fprintf(stderr, "purchase_main: the island sells no worker\n");
+            return 1;
+        }
+        row->isUpgradeAvailable = true;  // the panel's refresh, without opening it
+    } else if (kind == "level") {
         unlock->UnlockPressed();
         Settle(engine);
         menu = Menu(engine, false);
@@ -125,7 +140,9 @@ int main(int argc, char** argv) {
 
     const std::vector<Key> keys = PurchaseKeys(engine);
     Print("before", engine, keys);
-    if (menu) {
+    if (row) {
+        row->UpgradePressed();
+    } else if (menu) {
         menu->UpgradePressed();
     } else {
         unlock->UnlockPressed();
