@@ -58,10 +58,12 @@ bool ReadFile(const std::filesystem::path& file, std::string& out, std::string* 
         if (error) *error = file.string() + ": cannot open the file";
         return false;
     }
-    // At most one byte past the limit, in case the file grew since its size was read.
-    out.assign(kMostSceneBytes + 1, '\0');
-    in.read(out.data(), static_cast<std::streamsize>(out.size()));
-    out.resize(static_cast<size_t>(in.gcount()));
+    // In pieces, stopping one byte past the limit in case the file grew since its size was read.
+    out.clear();
+    if (!ec) out.reserve(static_cast<size_t>(size));
+    char piece[1 << 16];
+    while (out.size() <= kMostSceneBytes && in.read(piece, sizeof piece).gcount() > 0)
+        out.append(piece, static_cast<size_t>(in.gcount()));
     if (out.size() > kMostSceneBytes) {
         if (error) *error = file.string() + ": too large for a scene";
         return false;
