@@ -1,6 +1,7 @@
 #include "Scripts/presentation/BiggerAndSmaller.h"
 
-#include "Scripts/presentation/ScaleTween.h"
+#include <algorithm>
+
 #include "platform/Engine.h"
 
 namespace isle {
@@ -38,8 +39,17 @@ Routine BiggerAndSmaller::ScaleLoop() {
     }
 }
 
-Routine BiggerAndSmaller::AnimateTo(Vector3 target, float speed) {
-    return ScaleTween(transform(), target, speed, false);
+Routine BiggerAndSmaller::AnimateTo(Vector3 targetScale, float speed) {
+    const Vector3 from = transform().localScale;
+    const float duration = 1.0f / speed;
+    float elapsed = 0;
+    while (duration > elapsed) {
+        elapsed += Time::deltaTime();
+        transform().localScale =
+            from + (targetScale - from) * std::clamp(elapsed / duration, 0.0f, 1.0f);
+        co_await NextFrame();
+    }
+    transform().localScale = targetScale;
 }
 
 }  // namespace isle

@@ -21,7 +21,7 @@ class BiggerAndSmaller : public Component {
 
     void StopScaleEffect();
     Routine ScaleLoop();
-    Routine AnimateTo(Vector3 target, float speed);
+    Routine AnimateTo(Vector3 targetScale, float speed);
 };
 
 }  // namespace isle

@@ -1,6 +1,7 @@
 #include "Scripts/presentation/ButtonPressEffect.h"
 
-#include "Scripts/presentation/ScaleTween.h"
+#include <algorithm>
+
 #include "platform/Engine.h"
 
 namespace isle {
@@ -37,7 +38,16 @@ Routine ButtonPressEffect::PressedEffect() {
 }
 
 Routine ButtonPressEffect::AnimateTo(Vector3 targetScale, float animSpeed) {
-    return ScaleTween(transform(), targetScale, animSpeed, false);
+    const Vector3 from = transform().localScale;
+    const float duration = 1.0f / animSpeed;
+    float elapsed = 0;
+    while (duration > elapsed) {
+        elapsed += Time::deltaTime();
+        transform().localScale =
+            from + (targetScale - from) * std::clamp(elapsed / duration, 0.0f, 1.0f);
+        co_await NextFrame();
+    }
+    transform().localScale = targetScale;
 }
 
 }  // namespace isle

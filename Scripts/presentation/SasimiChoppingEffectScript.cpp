@@ -29,16 +29,6 @@ float Progress(float elapsed, float duration) {
     return std::clamp(elapsed / duration, 0.0f, 1.0f);
 }
 
-Routine ScaleOver(Transform& t, Vector3 from, Vector3 to, float duration) {
-    float elapsed = 0;
-    while (elapsed < duration) {
-        elapsed += Time::deltaTime();
-        t.localScale = Vector3::LerpUnclamped(from, to, Progress(elapsed, duration));
-        co_await NextFrame();
-    }
-    t.localScale = to;
-}
-
 }  // namespace
 
 void SasimiChoppingEffectScript::Awake() {
@@ -120,10 +110,22 @@ Routine SasimiChoppingEffectScript::ChoppingCoro() {
 }
 
 Routine SasimiChoppingEffectScript::FishSqueezeCoro(float duration) {
-    Transform& fish = fishObj->transform();
-    const Vector3 originalScale = fish.localScale;
-    co_await ScaleOver(fish, originalScale, originalScale * 1.15f, duration);
-    co_await ScaleOver(fish, originalScale * 1.15f, originalScale, duration);
+    const Vector3 originalScale = fishObj->transform().localScale;
+    co_await ScaleFish(originalScale, originalScale * 1.15f, duration);
+    co_await ScaleFish(originalScale * 1.15f, originalScale, duration);
+}
+
+// One half of the squeeze; the last frame lands exactly on `to`.
+Routine SasimiChoppingEffectScript::ScaleFish(Vector3 from, Vector3 to, float duration) {
+    float elapsed = 0;
+    while (elapsed < duration) {
+        elapsed += Time::deltaTime();
+        if (fishObj)
+            fishObj->transform().localScale =
+                Vector3::LerpUnclamped(from, to, Progress(elapsed, duration));
+        co_await NextFrame();
+    }
+    if (fishObj) fishObj->transform().localScale = to;
 }
 
 }  // namespace isle

@@ -24,6 +24,9 @@ class SasimiChoppingEffectScript : public Component {
     void StartCoppingEffect();
     Routine ChoppingCoro();
     Routine FishSqueezeCoro(float duration);
+
+  private:
+    Routine ScaleFish(Vector3 from, Vector3 to, float duration);
 };
 
 }  // namespace isle

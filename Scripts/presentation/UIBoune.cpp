@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Scripts/presentation/ScaleTween.h"
 #include "platform/Engine.h"
 
 namespace isle {
@@ -106,7 +105,16 @@ Routine UIBoune::DoubleBounce(float speed, bool useUnscaledTime) {
 }
 
 Routine UIBoune::AnimateTo(Vector3 targetScale, float speed, bool useUnscaledTime) {
-    return ScaleTween(transform(), targetScale, speed, useUnscaledTime);
+    const Vector3 from = transform().localScale;
+    const float duration = 1.0f / speed;
+    float elapsed = 0;
+    while (duration > elapsed) {
+        elapsed += useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+        transform().localScale =
+            from + (targetScale - from) * std::clamp(elapsed / duration, 0.0f, 1.0f);
+        co_await NextFrame();
+    }
+    transform().localScale = targetScale;
 }
 
 }  // namespace isle
