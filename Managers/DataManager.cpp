@@ -7,7 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/base/NumberFormat.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"

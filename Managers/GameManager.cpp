@@ -6,7 +6,7 @@
 #include "Scripts/economy/MainProgression.h"
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace isle {

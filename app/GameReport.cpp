@@ -19,7 +19,7 @@
 #include "app/Autoplayer.h"
 #include "platform/Engine.h"
 #include "platform/base/Saturating.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 

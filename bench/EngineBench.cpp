@@ -12,16 +12,18 @@ namespace {
 std::atomic<size_t> allocations{0};
 }  // namespace
 
-// Counts heap allocations so the benchmarks can report them per frame.
-void* operator new(size_t n) {
+// Counts heap allocations so the benchmarks can report them per frame. The replacements stay
+// out of line: inlined, GCC pairs the malloc inside one with the free inside the other and
+// warns of a mismatched allocation.
+[[gnu::noinline]] void* operator new(size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
     std::free(p);
 }
 

@@ -22,7 +22,7 @@
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace isle {

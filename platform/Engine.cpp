@@ -7,9 +7,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
@@ -324,6 +324,10 @@ void Engine::ActivateTree(GameObject& root) {
 
 // ---------------------------------------------------------------------------------------
 // Objects
+
+Scene& Engine::activeScene() {
+    return scenes_->active();
+}
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(std::move(name));

@@ -72,6 +72,7 @@ class Engine {
     InputState& input() { return input_; }
     RoutineScheduler& routines() { return routines_; }
     SceneManager& scenes() { return *scenes_; }
+    Scene& activeScene();  // where new objects go (the object model's way to reach it)
     PreferenceStore& prefs() { return *prefs_; }
     NavigationSystem& navigation() { return *navigation_; }
     AudioSystem& audio() { return *audio_; }

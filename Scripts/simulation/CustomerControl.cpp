@@ -142,6 +142,8 @@ Routine CustomerControl::SpindriftSizeCoro(float targetScale) {
 }
 
 void CustomerControl::AskingOrder() {
+    // The point remembers the worker, who must hear of the end even if this customer leaves.
+    if (customerPoint) customerPoint->askingPlayer = currentPlayer;
     ProgressCircle* circle = customerPoint ? customerPoint->progressCircle.get() : nullptr;
     if (circle)
         circle->StartCounting();

@@ -5,6 +5,7 @@
 #include "Scripts/simulation/CustomerControl.h"
 #include "Scripts/simulation/MoneyEarnedEffect.h"
 #include "Scripts/simulation/OrderBubble.h"
+#include "Scripts/simulation/PlayerControl.h"
 #include "Scripts/simulation/ProductionPoint.h"
 #include "Scripts/simulation/ProgressCircle.h"
 #include "Scripts/simulation/WaitPoint.h"
@@ -47,7 +48,14 @@ void CustomerPoint::Start() {
 }
 
 void CustomerPoint::ShowOrder() {
-    if (!currentCustomer) return;  // the customer left while the circle filled
+    PlayerControl* worker = askingPlayer.get();
+    askingPlayer = nullptr;
+    if (!currentCustomer) {
+        // The customer left while the circle filled: the worker is done asking all the same,
+        // and the order-taking task leaves the board with it.
+        if (worker && worker->playerStatus == PlayerStatus::AskingOrder) worker->OrderAsked();
+        return;
+    }
     if (orderBubble) orderBubble->ShowBubble(currentCustomer.get());
     currentCustomer->AddOrderToTask();
     if (SoundManager::instance) SoundManager::instance->PlayBubbleSound();

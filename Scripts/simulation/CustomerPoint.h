@@ -15,6 +15,7 @@ class WaitPoint;
 class ProgressCircle;
 class ParticleSystem;
 class OrderBubble;
+class PlayerControl;
 
 class CustomerPoint : public Component {
   public:
@@ -33,6 +34,7 @@ class CustomerPoint : public Component {
     std::vector<Ref<GameObject>> piers;  // shown when the point starts
     float orderWaitingTime = 0;          // seconds; the circle's filling time
     bool isFixedDirection = false;
+    Ref<PlayerControl> askingPlayer;  // the worker whose asking the circle times; not scene data
 
     void Awake() override;
     void Start() override;

@@ -82,11 +82,13 @@ void GetProductPoint::SetReady() {
 }
 
 void GetProductPoint::StartGetProduct() {
+    // The effect runs while the item is made, so it is on before the making starts: without a
+    // circle the item is there at once and the effect goes off with it, as after a circle.
+    if (getEffectScript) getEffectScript->SetEnabled(true);
     if (progressCircle)
         progressCircle->StartCounting();
     else
         GetProductComplete();  // nothing to time it: the item is there at once
-    if (getEffectScript) getEffectScript->SetEnabled(true);
 }
 
 void GetProductPoint::GetProductComplete() {

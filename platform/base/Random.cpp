@@ -139,7 +139,15 @@ float Random::value() {
 
 float Random::Range(float min, float max) {
     float lo = std::min(min, max), hi = std::max(min, max);
-    float v = min + (max - min) * value();
+    const float u = value();
+    float v;
+    if (const float span = max - min; std::isfinite(span)) {
+        v = min + span * u;
+    } else {
+        // The span of two far-apart finite bounds overflows a float; a double holds it.
+        v = static_cast<float>(static_cast<double>(min) +
+                               (static_cast<double>(max) - static_cast<double>(min)) * u);
+    }
     return Mathf::Clamp(v, lo, hi);  // rounding must not step past a bound
 }
 

@@ -5,11 +5,18 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/base/Log.h"
+
 namespace isle {
 
 namespace {
 std::map<std::string, ClassInfo*, std::less<>>& registry() {
     static std::map<std::string, ClassInfo*, std::less<>> r;
+    return r;
+}
+// Names taken by more than one class, with the message that says so.
+std::map<std::string, std::string, std::less<>>& refusals() {
+    static std::map<std::string, std::string, std::less<>> r;
     return r;
 }
 }  // namespace
@@ -37,8 +44,26 @@ std::vector<const FieldBase*> ClassInfo::AllFields() const {
 }
 
 void ClassRegistry::Add(ClassInfo& info) {
-    registry()[info.name] = &info;
+    auto [it, added] = registry().try_emplace(info.name, &info);
+    if (added || it->second == &info) return;
+    std::string message = "component class name \"" + info.name + "\" is registered twice: by " +
+                          it->second->typeName + " and by " + info.typeName + "; " +
+                          it->second->typeName + " keeps it";
+    Log::Error(message);
+    refusals()[info.name] = message;
 }
+
+std::string ClassRegistry::Refusal(std::string_view name) {
+    auto it = refusals().find(name);
+    return it == refusals().end() ? std::string() : it->second;
+}
+
+namespace detail {
+void ReportNotConstructible(const ClassInfo& info) {
+    Log::Error("component class " + info.name +
+               " has no default constructor: copies and scenes cannot make it");
+}
+}  // namespace detail
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) {
     auto it = registry().find(name);

@@ -67,6 +67,7 @@ struct MethodInfo {
 
 struct ClassInfo {
     std::string name;
+    std::string typeName;                              // the C++ type, for messages
     std::unique_ptr<Component> (*create)() = nullptr;  // nullptr for abstract classes
     const ClassInfo* base = nullptr;                   // fields and methods are inherited
     std::vector<std::unique_ptr<FieldBase>> fields;
@@ -84,8 +85,13 @@ struct ClassInfo {
 
 class ClassRegistry {
   public:
+    // Registers under info.name. A name already taken by another class is an error (logged,
+    // naming both; the first keeps the name and scenes naming it are refused), and so is a
+    // concrete class without a default constructor (copies and scenes cannot make it).
     static void Add(ClassInfo& info);
     static const ClassInfo* Find(std::string_view name);
+    // Why scenes may not name this class ("" if they may).
+    static std::string Refusal(std::string_view name);
     static std::vector<const ClassInfo*> All();
 };
 
@@ -185,6 +191,7 @@ ClassInfo& ClassInfoFor() {
     static ClassInfo info = [] {
         ClassInfo i;
         i.name = detail::DemangledName(typeid(T));
+        i.typeName = i.name;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             i.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
         i.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
@@ -195,6 +202,10 @@ ClassInfo& ClassInfoFor() {
     return info;
 }
 
+namespace detail {
+void ReportNotConstructible(const ClassInfo& info);
+}
+
 template <class T>
 bool RegisterClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
     ClassInfo& info = ClassInfoFor<T>();
@@ -202,6 +213,8 @@ bool RegisterClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
     ClassBuilder<T> builder(info);
     describe(builder);
     ClassRegistry::Add(info);
+    if constexpr (!std::is_abstract_v<T> && !std::is_default_constructible_v<T>)
+        detail::ReportNotConstructible(info);
     return true;
 }
 

@@ -4,8 +4,7 @@
 #include <cassert>
 
 #include "platform/Engine.h"
-#include "platform/scenes/Scene.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/core/Scene.h"
 
 namespace isle {
 
@@ -136,7 +135,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     } else {
         Scene* s = owner_.scene();
-        if (!s) s = &Engine::current().scenes().active();
+        if (!s) s = &Engine::current().activeScene();
         s->AddRoot(std::move(me));
     }
 

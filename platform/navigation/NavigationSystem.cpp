@@ -12,9 +12,9 @@
 
 #include "platform/base/Log.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSurface.h"
-#include "platform/scenes/Scene.h"
 
 namespace isle {
 namespace {

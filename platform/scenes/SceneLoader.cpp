@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace isle {
 
@@ -266,6 +266,8 @@ class Builder final : public LoadContext {
                 const ClassInfo* info = ClassRegistry::Find(component_);
                 if (!info) return Fail("unknown component class");
                 if (!info->create) return Fail("the class cannot be created from a scene");
+                if (std::string why = ClassRegistry::Refusal(info->name); !why.empty())
+                    return Fail(why);
                 std::unique_ptr<Component> comp = info->create();
                 comp->SetClassInfo(*info);
                 auto en = c.find("$enabled");

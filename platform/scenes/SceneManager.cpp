@@ -6,8 +6,8 @@
 
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/navigation/NavigationSystem.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneLoader.h"
 
 namespace isle {
@@ -128,12 +128,23 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
     if (BuildIndexOf(name) < 0) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
         op->error = "\"" + std::string(name) + "\" is not in the build list";
+#pragma GCC diagnostic pop
         Log::Error("LoadSceneAsync: " + op->error);
         op->isDone = true;
         return op;
     }
-    if (async_ && async_->worker.joinable()) async_->worker.join();
+    if (async_) {
+        // One background load at a time: the one in flight is finished, not left waiting.
+        if (async_->worker.joinable()) async_->worker.join();
+        async_->op->error = "replaced by the background load of \"" + std::string(name) + "\"";
+        async_->op->progress = 1.0f;
+        async_->op->isDone = true;
+        async_.reset();
+    }
     async_ = std::make_unique<AsyncLoad>();
     async_->op = op;
     async_->name = std::string(name);
@@ -160,7 +171,7 @@ void SceneManager::ApplyPending() {
             if (a.worker.joinable()) a.worker.join();
             if (a.doc) {
                 std::string error;
-                if (!BuildAndActivate(*a.doc, &error)) {
+                if (!BuildAndActivate(*a.doc, a.name, &error)) {
                     a.op->error = error;
                     Log::Error(error);
                 }
@@ -182,7 +193,7 @@ void SceneManager::ApplyPending() {
 bool SceneManager::LoadSceneNow(std::string_view nameOrPath, std::string* error) {
     std::string message;
     auto doc = SceneDocument::ParseFile(PathOf(nameOrPath), &message);
-    if (!doc || !BuildAndActivate(*doc, &message)) {
+    if (!doc || !BuildAndActivate(*doc, nameOrPath, &message)) {
         Log::Error(message);
         if (error) *error = message;
         return false;
@@ -194,16 +205,20 @@ bool SceneManager::LoadSceneFromText(std::string_view text, std::string_view fil
                                      std::string* error) {
     std::string message;
     auto doc = SceneDocument::Parse(text, std::string(fileName), sceneDir_, &message);
-    if (!doc || !BuildAndActivate(*doc, &message)) {
+    if (!doc || !BuildAndActivate(*doc, fileName, &message)) {
         if (error) *error = message;
         return false;
     }
     return true;
 }
 
-bool SceneManager::BuildAndActivate(const SceneDocument& doc, std::string* error) {
+bool SceneManager::BuildAndActivate(const SceneDocument& doc, std::string_view entry,
+                                    std::string* error) {
     std::string name = doc.sceneName();
-    auto scene = std::make_unique<Scene>(name, BuildIndexOf(name));
+    // A build-list name, else a file whose name (without folder and extension) is one.
+    int index = BuildIndexOf(entry);
+    if (index < 0) index = BuildIndexOf(std::filesystem::path(entry).stem().string());
+    auto scene = std::make_unique<Scene>(name, index);
     scene->path = doc.fileName();
     if (!SceneLoader::Build(doc, *scene, error)) {
         // Never woken: the partial build is simply freed.

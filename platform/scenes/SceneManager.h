@@ -21,7 +21,9 @@ class Scene;
 class SceneDocument;
 
 // A background load. The scene activates on the first frame after loading finished and
-// allowSceneActivation is true; until then progress holds at 0.9.
+// allowSceneActivation is true; until then progress holds at 0.9. A later background load
+// replaces one still waiting: the first then finishes (isDone, progress 1) with `error` saying
+// so, and its scene never activates.
 class AsyncOperation {
   public:
     std::atomic<float> progress{0};
@@ -84,7 +86,9 @@ class SceneManager {
     struct Pending;
     bool Activate(std::unique_ptr<Scene> scene);
     void TearDown(Scene& scene);
-    bool BuildAndActivate(const SceneDocument& doc, std::string* error);
+    // `entry` is what the scene was loaded as (a build-list name or a file); its build index
+    // comes from there, never from the file's own "name".
+    bool BuildAndActivate(const SceneDocument& doc, std::string_view entry, std::string* error);
 
     Engine& engine_;
     std::filesystem::path sceneDir_;

@@ -41,9 +41,13 @@ struct FinalizeStmt {
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 std::string Quoted(const fs::path& p) {
     return "'" + p.string() + "'";
 }
+#pragma GCC diagnostic pop
 
 // A reason the file cannot be used as it is.
 struct Problem {

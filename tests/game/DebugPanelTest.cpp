@@ -11,7 +11,7 @@
 #include "Scripts/devtools/DebugControl.h"
 #include "Scripts/economy/MoneyManager.h"
 #include "platform/Engine.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Image.h"

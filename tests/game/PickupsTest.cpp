@@ -16,11 +16,11 @@
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Text.h"
 

@@ -22,10 +22,10 @@
 #include "Scripts/simulation/ProgressCircle.h"
 #include "Scripts/simulation/WaitPoint.h"
 #include "platform/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -144,6 +144,9 @@ struct Island {
     float coconutSeconds = 2;
 };
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 std::string IslandJson(const Island& island) {
     std::string objects = R"(
     {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [60, 1, 40]}]},
@@ -172,6 +175,7 @@ std::string IslandJson(const Island& island) {
      "children": [{"name": "Stack", "position": [0, 1, 0]}, {"name": "Emoji"}]},
     {"name": "Item"}, {"name": "Happy"}]})";
 }
+#pragma GCC diagnostic pop
 
 class ProductionTest : public ::testing::Test {
   protected:
@@ -182,6 +186,9 @@ class ProductionTest : public ::testing::Test {
         if (slot0) prefs().SetInt("gpp_" + station + "_0", slot0);
         if (slot1) prefs().SetInt("gpp_" + station + "_1", slot1);
     }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
     void Load(const Island& island = {}) {
         std::string error;
         ASSERT_TRUE(engine.scenes().LoadSceneFromText(IslandJson(island), "fixture.json", &error))
@@ -195,6 +202,7 @@ class ProductionTest : public ::testing::Test {
         for (int i = 0; i < 3; ++i)
             points.push_back(Get<CustomerPoint>("P" + std::to_string(i)));
     }
+#pragma GCC diagnostic pop
     template <class T>
     T* Get(const std::string& path) {
         GameObject* o = engine.scenes().active().FindPath(path);

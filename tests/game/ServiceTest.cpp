@@ -23,11 +23,11 @@
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -841,6 +841,59 @@ TEST_F(ServiceTest, IslandWithAPieceMissingServesWhereItCanAndNeverCrashes) {
         if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged));
         }
+    }
+}
+
+// --- Mends of the loop ------------------------------------------------------------------
+
+TEST_F(ServiceTest, CustomerLeavingWhileItsOrderIsTakenStillReleasesTheWorker) {
+    struct Case {
+        const char* how;
+        bool immediate;
+    };
+    for (const Case& c : {Case{"destroyed at once", true}, Case{"destroyed at frame end", false}}) {
+        SCOPED_TRACE(c.how);
+        engine.prefs().SetInt("gpp_Coconuts", static_cast<int>(GPPStatus::Ready));
+        Load({.point0 = true, .point1 = false, .singleOrder = true, .workers = 1});
+        coconuts->UpdateReadyGetProductPoint();
+        auto* worker = Get<PlayerControl>("Worker0");
+        ASSERT_TRUE(RunUntil([&] { return worker->playerStatus == PlayerStatus::AskingOrder; }));
+        const std::shared_ptr<Task> task = worker->currentTask;
+        CustomerControl* customer = points[0]->currentCustomer.get();
+        ASSERT_TRUE(customer && task);
+        if (c.immediate)
+            engine.DestroyImmediate(customer->gameObject());
+        else
+            Destroy(customer->gameObject());
+        // The circle fills as before; the worker hears of it all the same.
+        ASSERT_TRUE(
+            RunUntil([&] { return worker->playerStatus != PlayerStatus::AskingOrder; }, 60 * 10));
+        EXPECT_EQ(worker->currentTask, nullptr);
+        EXPECT_EQ(std::find(board->tasks.begin(), board->tasks.end(), task), board->tasks.end())
+            << "the order-taking task left the board";
+        points.clear();
+    }
+}
+
+class Sparkle : public Component {};
+
+TEST_F(ServiceTest, ProductionEffectIsOffOnceTheItemIsMadeWithOrWithoutACircle) {
+    for (bool withCircle : {true, false}) {
+        SCOPED_TRACE(withCircle ? "with a circle" : "without a circle");
+        engine.prefs().SetInt("gpp_Coconuts", static_cast<int>(GPPStatus::Ready));
+        Load();
+        GetProductPoint& slot = *coconuts->getProductPoints[0];
+        if (!withCircle) slot.progressCircle = nullptr;
+        auto& effect = slot.gameObject().AddComponent<Sparkle>();
+        effect.SetEnabled(false);
+        slot.getEffectScript = &effect;
+        slot.StartGetProduct();
+        if (withCircle) {
+            EXPECT_TRUE(effect.enabled()) << "on while the item is made";
+            engine.RunSeconds(3);
+        }
+        EXPECT_FALSE(effect.enabled());
+        points.clear();
     }
 }
 

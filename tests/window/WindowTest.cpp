@@ -16,9 +16,9 @@
 
 #include "platform/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 

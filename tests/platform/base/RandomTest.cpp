@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace isle {
@@ -170,6 +173,29 @@ TEST_F(RandomTest, PerlinNoiseIsBoundedContinuousAndUnseeded) {
         float n = Random::PerlinNoise(v, 0.5f);
         EXPECT_GE(n, 0.0f);
         EXPECT_LE(n, 1.0f);
+    }
+}
+
+TEST_F(RandomTest, FloatRangeWhoseSpanOverflowsAFloatStaysUniform) {
+    struct Case {
+        float min, max;
+    };
+    const float big = std::numeric_limits<float>::max();
+    const Case cases[] = {{-big, big}, {big, -big}, {-3e38f, 3e38f}, {-big, 2e38f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.min) + " .. " + std::to_string(c.max));
+        Random::InitState(7);
+        int below = 0, above = 0;
+        for (int i = 0; i < 400; ++i) {
+            float v = Random::Range(c.min, c.max);
+            ASSERT_TRUE(std::isfinite(v));
+            ASSERT_GE(v, std::min(c.min, c.max));
+            ASSERT_LE(v, std::max(c.min, c.max));
+            const float mid = static_cast<float>((double(c.min) + double(c.max)) / 2);
+            (v < mid ? below : above)++;
+        }
+        EXPECT_GT(below, 150) << "not stuck at a bound";
+        EXPECT_GT(above, 150);
     }
 }
 

@@ -228,8 +228,9 @@ TEST_F(LifecycleRulesTest, DestroyImmediateInsideAnyWalkSkipsNothingAndFreesSafe
         }
         for (const char* tag : {"a", "b", "c"}) {
             std::vector<std::string> got = CallsOf(tag);
-            if (!got.empty() && got.back() == "OnDestroy")
+            if (!got.empty() && got.back() == "OnDestroy") {
                 EXPECT_EQ(std::count(got.begin(), got.end(), "OnDestroy"), 1) << tag;
+            }
         }
     }
 }

@@ -5,11 +5,11 @@
 
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavPatrol.h"
 #include "platform/navigation/NavigationSystem.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace isle {

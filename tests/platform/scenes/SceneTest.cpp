@@ -3,11 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace isle {
@@ -228,6 +229,131 @@ TEST_F(SceneTest, InvokeByNameAndCancel) {
     LogCapture log;
     h.Invoke("Nope", 0);
     EXPECT_TRUE(log.Contains("has no operation \"Nope\""));
+}
+
+// Makes a scene folder of its own for one test, removed with it.
+class SceneFolder {
+  public:
+    explicit SceneFolder(const char* tag)
+        : dir_(std::filesystem::temp_directory_path() /
+               (std::string("isle_") + tag + "_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
+    }
+    ~SceneFolder() { std::filesystem::remove_all(dir_); }
+    void Write(const std::string& file, const std::string& text) const {
+        std::ofstream(dir_ / file) << text;
+    }
+    const std::filesystem::path& dir() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+// Its destroy call leaves something behind, as a careless component may.
+class LeavesDebris : public Component {
+  public:
+    void OnDestroy() override { Engine::current().CreateObject("Debris"); }
+};
+ISLE_COMPONENT(LeavesDebris) {}
+
+TEST(SceneFilesTest, BuildIndexComesFromTheBuildListEntryNotTheFilesOwnName) {
+    SceneFolder folder("index");
+    folder.Write("build.json", R"(["Start", "Island", "Other"])");
+    folder.Write("Start.json", R"({"name": "Start"})");
+    folder.Write("Island.json", R"({"name": "Island Two, a draft"})");
+    folder.Write("Other.json", R"({"name": "Island"})");
+    EngineOptions options;
+    options.sceneDir = folder.dir();
+    Engine engine(options);
+    ASSERT_TRUE(engine.scenes().LoadBuildList());
+    struct Case {
+        const char* how;
+        std::function<void()> load;
+        int index;
+    };
+    const Case cases[] = {
+        {"by name, now", [&] { engine.scenes().LoadSceneNow("Island"); }, 1},
+        {"by index, next frame",
+         [&] {
+             engine.scenes().LoadScene(1);
+             engine.RunFrames(1);
+         },
+         1},
+        {"by name, in the background",
+         [&] {
+             engine.scenes().LoadSceneAsync("Island");
+             engine.scenes().WaitForBackgroundLoad();
+             engine.RunFrames(1);
+         },
+         1},
+        {"a file whose own name is another entry", [&] { engine.scenes().LoadSceneNow("Other"); },
+         2},
+        {"by path", [&] { engine.scenes().LoadSceneNow((folder.dir() / "Island.json").string()); },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(engine.scenes().LoadSceneNow("Start"));
+        c.load();
+        EXPECT_EQ(engine.scenes().active().buildIndex, c.index);
+    }
+}
+
+TEST(SceneFilesTest, ASecondBackgroundLoadFinishesTheFirstInsteadOfLeavingItWaiting) {
+    SceneFolder folder("twice");
+    folder.Write("build.json", R"(["Start", "A", "B"])");
+    folder.Write("Start.json", R"({"name": "Start"})");
+    folder.Write("A.json", R"({"name": "A", "objects": [{"name": "FromA"}]})");
+    folder.Write("B.json", R"({"name": "B", "objects": [{"name": "FromB"}]})");
+    EngineOptions options;
+    options.sceneDir = folder.dir();
+    Engine engine(options);
+    ASSERT_TRUE(engine.scenes().LoadBuildList());
+    ASSERT_TRUE(engine.scenes().LoadSceneNow("Start"));
+    for (bool firstHeldBack : {true, false}) {
+        SCOPED_TRACE(firstHeldBack ? "first held back" : "first free to activate");
+        auto first = engine.scenes().LoadSceneAsync("A");
+        first->allowSceneActivation = !firstHeldBack;
+        auto second = engine.scenes().LoadSceneAsync("B");
+        engine.scenes().WaitForBackgroundLoad();
+        engine.RunFrames(2);
+        EXPECT_TRUE(first->isDone);
+        EXPECT_FLOAT_EQ(first->progress, 1.0f);
+        EXPECT_NE(first->error.find("replaced"), std::string::npos) << first->error;
+        EXPECT_TRUE(second->isDone);
+        EXPECT_TRUE(second->error.empty()) << second->error;
+        EXPECT_EQ(engine.scenes().active().name, "B");
+        EXPECT_EQ(engine.Find("FromA"), nullptr);
+        ASSERT_TRUE(engine.scenes().LoadSceneNow("Start"));
+    }
+}
+
+TEST(SceneFilesTest, ObjectsMadeByDestroyCallsDuringTeardownGoWithTheOldScene) {
+    SceneFolder folder("debris");
+    folder.Write("build.json", R"(["Start", "Next"])");
+    folder.Write("Start.json", R"({"name": "Start", "objects": [
+        {"name": "Careless", "components": [{"$type": "LeavesDebris"}]},
+        {"name": "Holder", "children": [{"name": "Careless child",
+                                         "components": [{"$type": "LeavesDebris"}]}]}]})");
+    folder.Write("Next.json", R"({"name": "Next"})");
+    EngineOptions options;
+    options.sceneDir = folder.dir();
+    Engine engine(options);
+    ASSERT_TRUE(engine.scenes().LoadBuildList());
+    ASSERT_TRUE(engine.scenes().LoadSceneNow("Start"));
+    for (const char* how : {"now", "next frame"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "now") {
+            ASSERT_TRUE(engine.scenes().LoadSceneNow("Next"));
+        } else {
+            ASSERT_TRUE(engine.scenes().LoadSceneNow("Start"));
+            engine.scenes().LoadScene("Next");
+            engine.RunFrames(1);
+        }
+        EXPECT_EQ(engine.scenes().active().name, "Next");
+        EXPECT_EQ(engine.Find("Debris"), nullptr);
+        EXPECT_TRUE(engine.scenes().active().roots().empty());
+    }
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/scenes/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -1,4 +1,4 @@
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 
 #include <algorithm>
 

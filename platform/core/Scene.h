@@ -1,6 +1,7 @@
 #pragma once
-// A loaded scene: its root objects and its templates (objects that are never active and
-// exist to be copied). Objects created during play belong to the active scene.
+// A scene as the object model holds it: its root objects and its templates (objects that are
+// never active and exist to be copied). Objects created during play belong to the active
+// scene. Reading scene files, the build list and loading live in platform/scenes/.
 
 #include <filesystem>
 #include <map>
