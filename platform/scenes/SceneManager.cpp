@@ -29,10 +29,10 @@ void SceneManager::TearDown(Scene& scene) {
     // Objects that disable and destroy calls create land in the scene being torn down (it is
     // still the active one) and go with it; a few rounds catch those, a runaway chain stops.
     for (int round = 0; round < 8 && !scene.roots().empty(); ++round) {
+        // Every root, those waiting for a deferred destroy too (destroying twice is harmless).
         std::vector<Ref<GameObject>> roots;
         for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
-            if (!(*it)->isDestroying()) roots.emplace_back(it->get());
-        if (roots.empty()) break;
+            roots.emplace_back(it->get());
         for (const Ref<GameObject>& r : roots)
             if (r) engine_.DestroyImmediate(*r);
     }
