@@ -11,7 +11,7 @@
 #include "Scripts/simulation/GetProductPoint.h"
 #include "Scripts/simulation/PlayerControl.h"
 #include "Scripts/simulation/ProductionPoint.h"
-#include "platform/scenes/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace isle {
 
