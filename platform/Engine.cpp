@@ -372,6 +372,7 @@ void Engine::CopyTree(const GameObject& from, GameObject& to,
         map.emplace_back(c->handle(), copy->handle());
         copy->owner_ = &to;
         to.components_.push_back(std::move(copy));
+        to.NoteAttached(*to.components_.back());
     }
     for (const auto& child : from.transform_.children_) {
         if (child->dead_) continue;
@@ -535,6 +536,7 @@ void Engine::DestroyTreeNow(GameObject& object) {
             if (c.destroyed_) continue;
             Disable(c);
             c.destroyed_ = true;
+            (*it)->NoteDestroyed(c);
             if (c.awoken_) c.OnDestroy();
             routines_.StopAll(c);  // OnDestroy may have started one
         }
@@ -559,6 +561,7 @@ void Engine::DestroyImmediate(Component& c) {
     routines_.StopAll(c);
     CancelInvokes(c, "");
     c.destroyed_ = true;
+    c.owner_->NoteDestroyed(c);
     if (c.awoken_) c.OnDestroy();
     routines_.StopAll(c);
     detach_.push_back(c.handle());

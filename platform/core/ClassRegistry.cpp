@@ -78,6 +78,11 @@ std::vector<const ClassInfo*> ClassRegistry::All() {
 }
 
 namespace detail {
+int NextTypeIndex() {
+    static int next = 0;
+    return next++;
+}
+
 std::string DemangledName(const std::type_info& type) {
     int status = 0;
     char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);

@@ -7,6 +7,7 @@
 //       c.Method("GenFirstCustomer", &CustomerManager::GenFirstCustomer);
 //   }
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,13 @@ struct ClassInfo {
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
     bool hasLateUpdate = false;
+    // Whether objects of this class are a given type, by detail::TypeIndexOf: 0 not asked yet,
+    // 1 yes, 2 no. Filled on the first question, so that component look-ups cost a compare
+    // instead of a dynamic_cast (which compares type names on every miss).
+    mutable std::vector<int8_t> isA;
+    // The per-object slot that holds an object's first component of this class family, for
+    // classes looked up on nearly every object every frame (T::kObjectSlot); -1: none.
+    int objectSlot = -1;
 
     const FieldBase* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
@@ -183,7 +191,14 @@ class Component;
 
 namespace detail {
 std::string DemangledName(const std::type_info& type);
+int NextTypeIndex();
+// A small dense number per type that component look-ups are asked about.
+template <class T>
+int TypeIndexOf() {
+    static const int index = NextTypeIndex();
+    return index;
 }
+}  // namespace detail
 
 // The class information of T, made on first use; registration only adds the name and table.
 template <class T>
@@ -197,6 +212,7 @@ ClassInfo& ClassInfoFor() {
         i.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         i.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
         i.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        if constexpr (requires { T::kObjectSlot; }) i.objectSlot = T::kObjectSlot;
         return i;
     }();
     return info;

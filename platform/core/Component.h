@@ -75,6 +75,9 @@ class Component : public Object {
     void SetClassInfo(const ClassInfo& info) { class_ = &info; }
 
   private:
+    template <class T>
+    friend T* ComponentAs(Component* c);
+
     GameObject* owner_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;
@@ -88,6 +91,29 @@ class Component : public Object {
     int32_t startSlot_ = -1;
     uint32_t liveRoutines_ = 0;
 };
+
+// `c` as a T, or nullptr when it is none (or c is null): dynamic_cast's answer, asked once per
+// class and remembered on the class's information.
+template <class T>
+T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    const ClassInfo* info = c->class_;
+    if (!info) return dynamic_cast<T*>(c);
+    const auto type = static_cast<size_t>(detail::TypeIndexOf<T>());
+    if (type >= info->isA.size()) info->isA.resize(type + 1, 0);
+    int8_t& known = info->isA[type];
+    if (known == 0) known = dynamic_cast<T*>(c) ? 1 : 2;
+    if (known == 2) return nullptr;
+    // Every object of one class is of the same most-derived type, so the answer holds for all.
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);  // an interface beside Component: the pointer moves
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 }  // namespace isle
 

@@ -27,8 +27,26 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    NoteAttached(c);
     if (auto* e = Engine::currentOrNull()) e->AttachComponent(*this, c);
     return c;
+}
+
+void GameObject::NoteAttached(Component& c) {
+    const int slot = c.class_ ? c.class_->objectSlot : -1;
+    if (slot >= 0 && !slots_[static_cast<size_t>(slot)]) slots_[static_cast<size_t>(slot)] = &c;
+}
+
+void GameObject::NoteDestroyed(const Component& c) {
+    const int slot = c.class_ ? c.class_->objectSlot : -1;
+    if (slot < 0 || slots_[static_cast<size_t>(slot)] != &c) return;
+    Component*& held = slots_[static_cast<size_t>(slot)];
+    held = nullptr;
+    for (const auto& other : components_)
+        if (!other->destroyed_ && other->class_ && other->class_->objectSlot == slot) {
+            held = other.get();
+            break;
+        }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // Scene objects: a transform, a name, a tag, an active flag and components. A parent owns its
 // children; root objects are owned by their scene.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,6 +116,11 @@ class GameObject final : public Object {
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Look-up slots: a class that declares `static constexpr int kObjectSlot = N` (N below
+    // kObjectSlots) is found on its object without a search. The user interface's rectangle
+    // and canvas use them: the layout and the hit test ask every UI object for both each frame.
+    static constexpr int kObjectSlots = 2;
+
     // Adds an already-made component (the scene loader and template copies use this).
     Component& AttachComponent(std::unique_ptr<Component> component);
 
@@ -124,8 +130,14 @@ class GameObject final : public Object {
     friend class Engine;
     friend class Lifecycle;
 
+    // Keep slots_ in step with components_: a new component takes its class's empty slot; a
+    // destroyed one hands its slot to the next live one of its family.
+    void NoteAttached(Component& c);
+    void NoteDestroyed(const Component& c);
+
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    std::array<Component*, kObjectSlots> slots_{};  // first live component per slot, or null
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
@@ -152,8 +164,16 @@ T& GameObject::AddComponent(Args&&... args) {
 // Look-ups pass by components that are destroyed but not yet removed (during a walk).
 template <class T>
 T* GameObject::GetComponent() const {
+    if constexpr (requires { T::kObjectSlot; }) {
+        static_assert(T::kObjectSlot >= 0 && T::kObjectSlot < kObjectSlots);
+        // The slot holds the first live one of the family; a T further down the family (a
+        // class derived from the slot's) may still come later in the list.
+        Component* first = slots_[T::kObjectSlot];
+        if (!first) return nullptr;
+        if (T* t = ComponentAs<T>(first)) return t;
+    }
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
 }
 
@@ -161,7 +181,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
 }
 

@@ -28,6 +28,8 @@ class RectTransform;
 
 class Canvas : public Component {
   public:
+    static constexpr int kObjectSlot = 1;  // found on its object without a search
+
     enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera, WorldSpace };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

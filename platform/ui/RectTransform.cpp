@@ -40,7 +40,11 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::RectIn(Rect parent) const {
-    if (const Canvas* c = OwnRootCanvas(gameObject()))
+    return RectIn(parent, OwnRootCanvas(gameObject()));
+}
+
+Rect RectTransform::RectIn(Rect parent, const Canvas* ownRoot) const {
+    if (const Canvas* c = ownRoot)
         return RectOfSize(c->isScreenSpace() ? c->canvasSize() : sizeDelta, pivot);
     Vector2 size{parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
                  parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
@@ -96,26 +100,45 @@ Canvas* RectTransform::canvas() const {
 }
 
 void RectTransform::ApplyLayoutIn(Rect parent, Canvas* canvas) {
+    ApplyLayoutIn(parent, canvas, OwnRootCanvas(gameObject()));
+}
+
+bool RectTransform::ApplyLayoutIn(Rect parent, Canvas* canvas, const Canvas* ownRoot) {
     Transform& t = transform();
-    laidOutRect_ = RectIn(parent);
-    laidOutCanvas_ = canvas;
-    if (OwnRootCanvas(gameObject())) {
+    if (ownRoot) {
+        const Rect rect = RectIn(parent, ownRoot);
+        const bool changed = !(rect == laidOutRect_) || laidOutCanvas_.get() != canvas || synced_;
+        laidOutRect_ = rect;
+        if (laidOutCanvas_.get() != canvas) laidOutCanvas_ = canvas;
         synced_ = false;  // the canvas places itself
-        return;
+        settled_ = false;
+        return changed;
     }
-    Vector2 ref = ReferenceIn(parent);
     Vector2 local{t.localPosition.x, t.localPosition.y};
+    const Inputs inputs{parent, sizeDelta, anchorMin, anchorMax, pivot, canvas};
+    // Settled: the last step wrote the transform from these very inputs and nobody has touched
+    // anchoredPosition or the transform since, so this step would write what is there.
+    if (settled_ && synced_ && anchoredPosition == syncedAnchored_ && local == syncedLocal_ &&
+        inputs == laidOutFrom_ && laidOutCanvas_.get() == canvas)
+        return false;
+    laidOutRect_ = RectIn(parent, nullptr);
+    if (laidOutCanvas_.get() != canvas) laidOutCanvas_ = canvas;
+    Vector2 ref = ReferenceIn(parent);
     if (!synced_ || anchoredPosition != syncedAnchored_ || local == syncedLocal_) {
         // anchoredPosition was written (or nothing moved): the transform follows it.
         t.localPosition.x = ref.x + anchoredPosition.x;
         t.localPosition.y = ref.y + anchoredPosition.y;
+        settled_ = true;
     } else {
         // Code moved the transform: anchoredPosition follows it.
         anchoredPosition = local - ref;
+        settled_ = false;  // the next step writes the transform back from it
     }
+    laidOutFrom_ = inputs;
     syncedAnchored_ = anchoredPosition;
     syncedLocal_ = {t.localPosition.x, t.localPosition.y};
     synced_ = true;
+    return true;
 }
 
 void RectTransform::ApplyLayout() {

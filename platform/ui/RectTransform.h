@@ -28,6 +28,8 @@ class Canvas;
 
 class RectTransform : public Component {
   public:
+    static constexpr int kObjectSlot = 0;  // found on its object without a search
+
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};
     Vector2 anchorMin{0.5f, 0.5f};
@@ -77,8 +79,12 @@ class RectTransform : public Component {
 
   private:
     friend class UiSystem;
+    // `ownRoot`: this object's own canvas when it is a root canvas (it sizes the rectangle).
+    Rect RectIn(Rect parent, const Canvas* ownRoot) const;
     Rect RectIn(Rect parent) const;
     Vector2 ReferenceIn(Rect parent) const;  // the anchors' reference point, parent units
+    // One layout step; false when nothing it writes changed (see the layout's inputs below).
+    bool ApplyLayoutIn(Rect parent, Canvas* canvas, const Canvas* ownRoot);
     void ApplyLayoutIn(Rect parent, Canvas* canvas);
     const RectTransform* parentRectTransform() const;
     void SyncChain() const;
@@ -88,6 +94,16 @@ class RectTransform : public Component {
     Vector2 syncedAnchored_;
     Vector2 syncedLocal_;
     bool synced_ = false;
+    // The inputs of the last layout step that wrote the transform from anchoredPosition: the
+    // same inputs again would write the same values, so the step is skipped.
+    struct Inputs {
+        Rect parent;
+        Vector2 sizeDelta, anchorMin, anchorMax, pivot;
+        const Canvas* canvas = nullptr;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs laidOutFrom_;
+    bool settled_ = false;
 };
 
 }  // namespace isle

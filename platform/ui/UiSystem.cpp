@@ -14,7 +14,7 @@ namespace {
 
 void VisitGraphics(GameObject& o, const std::function<void(Graphic&)>& fn) {
     for (size_t i = 0; i < o.components().size(); ++i)
-        if (auto* g = dynamic_cast<Graphic*>(o.components()[i].get()); g && g->isActiveAndEnabled())
+        if (auto* g = ComponentAs<Graphic>(o.components()[i].get()); g && g->isActiveAndEnabled())
             fn(*g);
     Transform& t = o.transform();
     for (int i = 0; i < t.childCount(); ++i) {
@@ -33,7 +33,7 @@ void HitsInTree(GameObject& o, Vector2 screen, std::vector<Graphic*>& out, bool 
     }
     const auto& components = o.components();
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
-        auto* g = dynamic_cast<Graphic*>(it->get());
+        auto* g = ComponentAs<Graphic>(it->get());
         if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
         const RectTransform* rt = g->rectTransform();
         if (!rt || !rt->ContainsLaidOut(screen)) continue;
@@ -44,7 +44,7 @@ void HitsInTree(GameObject& o, Vector2 screen, std::vector<Graphic*>& out, bool 
 
 bool HasHandler(const GameObject& o) {
     for (const auto& c : o.components())
-        if (c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
+        if (c->isActiveAndEnabled() && ComponentAs<PointerHandler>(c.get())) return true;
     return false;
 }
 
@@ -62,11 +62,11 @@ void Send(GameObject* o, void (PointerHandler::*event)(const PointerEvent&),
     if (!o) return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : o->components())
-        if (dynamic_cast<PointerHandler*>(c.get())) targets.emplace_back(c.get());
+        if (ComponentAs<PointerHandler>(c.get())) targets.emplace_back(c.get());
     for (auto& r : targets) {
         Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        (dynamic_cast<PointerHandler*>(c)->*event)(e);
+        (ComponentAs<PointerHandler>(c)->*event)(e);
     }
 }
 
@@ -113,21 +113,37 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
     return SortedCanvases();
 }
 
-void UiSystem::LayoutTree(GameObject& o, Rect parent, Canvas& canvas) {
+// Returns how many rectangles changed; `visited` counts the rectangles laid out.
+size_t UiSystem::LayoutTree(GameObject& o, Rect parent, Canvas& canvas, size_t& visited) {
     RectTransform* rt = o.GetComponent<RectTransform>();
-    if (rt) rt->ApplyLayoutIn(parent, &canvas);
+    size_t changed = 0;
+    if (rt) {
+        ++visited;
+        // Only the walk's own root is a root canvas: a canvas below it is part of this one.
+        changed +=
+            rt->ApplyLayoutIn(parent, &canvas, &o == &canvas.gameObject() ? &canvas : nullptr);
+    }
     Rect own = rt ? rt->laidOutRect_ : Rect{};
     Transform& t = o.transform();
     for (int i = 0; i < t.childCount(); ++i) {
         GameObject& child = t.GetChild(i).gameObject();
-        if (child.activeInHierarchy()) LayoutTree(child, own, canvas);
+        if (child.activeInHierarchy()) changed += LayoutTree(child, own, canvas, visited);
     }
+    return changed;
 }
 
 void UiSystem::Layout() const {
+    size_t changed = 0, visited = 0;
     for (Canvas* c : SortedCanvases()) {
         c->ApplyScreenPlacement();
-        LayoutTree(c->gameObject(), {}, *c);
+        changed += LayoutTree(c->gameObject(), {}, *c, visited);
+    }
+    // A pass that moved no rectangle over the same rectangles as the last pass leaves what
+    // the pointer is over as it was (see DispatchPointer).
+    if (changed > 0 || visited != laidOutCount_ || drawOrder_ != laidOutCanvases_) {
+        ++layoutVersion_;
+        laidOutCount_ = visited;
+        laidOutCanvases_ = drawOrder_;
     }
 }
 
@@ -176,7 +192,15 @@ GameObject* UiSystem::pressed() const {
 void UiSystem::DispatchPointer(const InputState& input) {
     Layout();
     Vector2 pos = input.pointer();
+    const bool pressing = input.buttonDownThisFrame() || input.buttonUpThisFrame();
+    // A pointer that neither moved nor pressed, over a layout that moved nothing, is over what
+    // it was over: no hit test, and no enter or exit to send.
+    if (!pressing && hitValid_ && pos == hitPointer_ && layoutVersion_ == hitLayout_) return;
     GameObject* hit = TopmostAt(pos);
+    ++dispatchHitTests_;
+    hitValid_ = true;
+    hitPointer_ = pos;
+    hitLayout_ = layoutVersion_;
     PointerEvent e{pos, pressPosition_, press_.get()};
 
     // Enter and exit: the objects the pointer left, then the ones it entered, innermost first.

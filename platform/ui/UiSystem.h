@@ -10,7 +10,14 @@
 //   - up: the object that took the press, wherever the pointer is;
 //   - click: the object that took the press, when the pointer goes up over it (or below it).
 // A press and release in one frame make a down, an up and a click.
+//
+// The layout steps only rectangles whose inputs changed (RectTransform), and the hit test runs
+// only when the pointer moved, pressed or released, or the layout moved, added or removed a
+// rectangle: otherwise the pointer is over what it was over. A graphic switched on or off, or
+// turned or scaled by code, under a pointer that stays still is seen when the pointer next
+// moves or presses; presses and releases always test afresh.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -44,6 +51,11 @@ class UiSystem {
     // Every graphic on an active object of an enabled canvas, bottom first.
     void ForEachGraphic(const std::function<void(Graphic&)>& fn) const;
 
+    // Hit tests the frame dispatch has made, and the layout's version, which moves on with
+    // every pass that changes a rectangle (for tests and benchmarks).
+    uint64_t dispatchHitTests() const { return dispatchHitTests_; }
+    uint64_t layoutVersion() const { return layoutVersion_; }
+
     GameObject* hovered() const;  // innermost object under the pointer at the last dispatch
     GameObject* pressed() const;  // the object holding the press
 
@@ -52,7 +64,7 @@ class UiSystem {
 
   private:
     GameObject* TopmostAt(Vector2 screen) const;  // on the layout as it stands
-    static void LayoutTree(GameObject& o, Rect parent, Canvas& canvas);
+    static size_t LayoutTree(GameObject& o, Rect parent, Canvas& canvas, size_t& visited);
     const std::vector<Canvas*>& SortedCanvases() const;  // into drawOrder_
 
     std::vector<Canvas*> canvases_;
@@ -64,6 +76,16 @@ class UiSystem {
     // Scratch lists kept for their capacity, so a frame's dispatch allocates nothing.
     mutable std::vector<Canvas*> drawOrder_;
     mutable std::vector<Graphic*> hitScratch_;
+    // What the last layout pass covered; the version moves on whenever a pass changes any
+    // rectangle, lays out a different number of them, or another set of canvases.
+    mutable uint64_t layoutVersion_ = 0;
+    mutable size_t laidOutCount_ = 0;
+    mutable std::vector<Canvas*> laidOutCanvases_;
+    // The last dispatch's hit test: where the pointer was, over which layout.
+    bool hitValid_ = false;
+    Vector2 hitPointer_;
+    uint64_t hitLayout_ = 0;
+    uint64_t dispatchHitTests_ = 0;
 };
 
 }  // namespace isle

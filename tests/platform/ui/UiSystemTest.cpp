@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,96 @@ TEST_F(UiSystemTest, EnterAndExitFollowThePointer) {
     EXPECT_EQ(probe->exits, 0);
     Move(kOff);
     EXPECT_EQ(probe->exits, 1);
+}
+
+// The pointer is tested against the UI only when something moved: the pointer, a press or a
+// release, or a rectangle. A still pointer over a still UI costs a layout check and no test.
+TEST_F(UiSystemTest, AStillPointerOverAStillLayoutIsNotTestedAgain) {
+    Load();
+    UiSystem& ui = engine.ui();
+    RectTransform* buy = button->GetComponent<RectTransform>();
+    Move(kOnButton);
+    probe->Reset();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool tested;
+        int enters, exits;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false, 0, 0},
+        {"the button slides from under the pointer",
+         [&] {
+             buy->anchoredPosition = {0, 600};
+         },
+         true, 0, 1},
+        {"nothing again", [] {}, false, 0, 0},
+        {"it comes back",
+         [&] {
+             buy->anchoredPosition = {0, 0};
+         },
+         true, 1, 0},
+        {"its label grows (a rectangle changed)",
+         [&] {
+             engine.scenes()
+                 .active()
+                 .FindPath("Canvas/Panel/Buy/Label")
+                 ->GetComponent<RectTransform>()
+                 ->sizeDelta = {320, 80};
+         },
+         true, 0, 0},
+        // An object switched off hears no exit (its handlers are off), as before.
+        {"the button is switched off", [&] { button->gameObject().SetActive(false); }, true, 0, 0},
+        {"and on", [&] { button->gameObject().SetActive(true); }, true, 1, 0},
+        {"a press where it stands", [&] { engine.input().PointerDown(kOnButton); }, true, 0, 0},
+        {"the release", [&] { engine.input().PointerUp(kOnButton); }, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe->Reset();
+        const uint64_t before = ui.dispatchHitTests();
+        c.change();
+        engine.Step(kFrame);
+        EXPECT_EQ(ui.dispatchHitTests() - before, c.tested ? 1u : 0u);
+        EXPECT_EQ(probe->enters, c.enters);
+        EXPECT_EQ(probe->exits, c.exits);
+    }
+    EXPECT_EQ(probe->taps, 1) << "the release over the button clicks it";
+}
+
+// Only rectangles whose inputs changed are stepped, but a change reaches everything laid out
+// in it: a child stretched over its parent follows the parent's new size.
+TEST_F(UiSystemTest, ALayoutPassStepsChangedRectanglesAndWhatHangsOnThem) {
+    GameObject& canvasObject = engine.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    Image& panel = Box("Panel", canvasObject.transform(), {0, 0}, {400, 300});
+    Image& fill = Box("Fill", panel.transform(), {0, 0}, {0, 0});
+    RectTransform* fillRect = fill.GetComponent<RectTransform>();
+    fillRect->anchorMin = {0, 0};
+    fillRect->anchorMax = {1, 1};  // stretched over the panel
+    UiSystem& ui = engine.ui();
+    engine.Step(kFrame);
+    const uint64_t settled = ui.layoutVersion();
+    engine.Step(kFrame);
+    ui.Layout();
+    EXPECT_EQ(ui.layoutVersion(), settled) << "nothing changed, nothing stepped";
+    EXPECT_EQ(fillRect->rect().width, 400);
+
+    panel.GetComponent<RectTransform>()->sizeDelta = {600, 300};
+    ui.Layout();
+    EXPECT_GT(ui.layoutVersion(), settled);
+    EXPECT_EQ(fillRect->rect().width, 600);
+    EXPECT_EQ(fillRect->GetComponent<RectTransform>()->screenCorners()[2].x, 540 + 300);
+
+    // Code that moves the transform itself: anchoredPosition reads it back, once.
+    panel.transform().localPosition.x += 50;
+    ui.Layout();
+    EXPECT_EQ(panel.GetComponent<RectTransform>()->anchoredPosition.x, 50);
+    const uint64_t moved = ui.layoutVersion();
+    ui.Layout();
+    ui.Layout();
+    EXPECT_LE(ui.layoutVersion(), moved + 1) << "settles within a pass";
+    EXPECT_EQ(panel.transform().localPosition.x, 50);
 }
 
 TEST_F(UiSystemTest, HitTestFindsTheTopmostTargetAndIsPointerOverUI) {
