@@ -32,6 +32,7 @@ std::string UsageText() {
            "            [--keys K] [--taps T]\n"
            "       isle --headless [--scene NAME] [--seconds N] [--seed N] [--data-dir DIR]\n"
            "            [--autoplay] [--json] [--chart FILE.svg] [--keys K] [--taps T]\n"
+           "       isle --headless --autoplay --seeds A-B [--jobs N] [--seconds N] [--json]\n"
            "       isle --check DIR\n"
            "\n"
            "  --headless       run without a window on fixed 1/60 s frames and print a report\n"
@@ -47,6 +48,11 @@ std::string UsageText() {
            "  --chart FILE     write an SVG chart of balance, island progress and purchases\n"
            "  --kill-at N      (crash tests) print the report at N game seconds, then die by "
            "SIGKILL\n"
+           "  --seeds A-B      balance sweep: one run per seed (default 4 game hours each), then\n"
+           "                   per island the median, 10th and 90th percentile of the time to\n"
+           "                   finish it and of coins per minute\n"
+           "  --jobs N         runs of a sweep at once, in separate processes (default: one per\n"
+           "                   processor)\n"
            "  --data-root DIR  the folder holding scenes/ and assets/ (default: found beside the\n"
            "                   program, in its install prefix, or in the source tree)\n"
            "  --check DIR      check every scene file in DIR and exit\n"
@@ -114,6 +120,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--seed needs a whole number >= 0, got \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--seeds") {
+            if (!value(v)) return std::nullopt;
+            const size_t dash = v.find('-');
+            std::string last = dash == std::string::npos ? v : v.substr(dash + 1);
+            if (!ParseInt(v.substr(0, dash), o.firstSeed) || !ParseInt(last, o.lastSeed) ||
+                o.lastSeed < o.firstSeed || o.lastSeed - o.firstSeed >= 100000) {
+                error = "--seeds needs a range of seeds FIRST-LAST, e.g. 1-32, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.sweep = true;
+        } else if (a == "--jobs") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, o.jobs) || o.jobs < 1 || o.jobs > 1024) {
+                error = "--jobs needs a number of processes from 1 to 1024, got \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
@@ -160,6 +182,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     // Combinations that cannot be run.
+    if (o.sweep && !(o.headless && o.autoplay)) {
+        error = "--seeds runs the balance sweep: use it with --headless --autoplay";
+        return std::nullopt;
+    }
+    if (o.jobs && !o.sweep) {
+        error = "--jobs sets how many seeds of a sweep run at once: use it with --seeds";
+        return std::nullopt;
+    }
     if (o.headless && (o.screenshot || o.recordDir)) {
         error = std::string(o.screenshot ? "--screenshot" : "--record") +
                 " needs the window; it cannot be used with --headless";

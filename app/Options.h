@@ -31,6 +31,10 @@ struct Options {
     std::string taps;  // --taps "270,480@1.5;300,400@3+0.8": pointer taps at game times
     int width = 540;
     int height = 960;
+    // --seeds A-B: the balance sweep, one headless autoplay run per seed in parallel processes.
+    uint64_t firstSeed = 0, lastSeed = 0;
+    bool sweep = false;
+    int jobs = 0;  // --jobs N: processes at once; 0: one per processor
 };
 
 // Parses argv; on a bad flag returns nullopt and sets `error` to a message naming it.

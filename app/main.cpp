@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/BalanceSweep.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
@@ -39,6 +40,7 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;
     }
+    if (options->sweep) return isle::RunSweep(*options);
     if (options->headless) return isle::RunHeadless(*options);
     if (options->recordDir) {
         // Fail before recording anything, not at the first frame.

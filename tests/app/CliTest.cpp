@@ -88,6 +88,11 @@ TEST(Cli, BadInputGetsAClearMessageAndANonZeroExit) {
         {"--headless --data-root /tmp --seconds 1", 2,
          "--data-root \"/tmp\" has no scenes/build.json"},
         {"--record /dev/null/frames --seconds 1", 2, "--record: cannot make the folder"},
+        {"--headless --autoplay --seeds 5-2", 2, "--seeds needs a range of seeds FIRST-LAST"},
+        {"--headless --autoplay --seeds many", 2, "got \"many\""},
+        {"--headless --seeds 1-4", 2, "use it with --headless --autoplay"},
+        {"--headless --autoplay --jobs 4", 2, "use it with --seeds"},
+        {"--headless --autoplay --seeds 1-4 --jobs 0", 2, "--jobs needs a number of processes"},
     };
     for (const Case& c : cases) {
         Outcome r = RunIsle(c.args);
