@@ -1,0 +1,170 @@
+// What the headless simulator and the start-up pay for: one frame of the busiest island (with
+// and without the report), the UI pass with a still and a moving pointer, component look-ups,
+// start-up to the first frame (baking the navigation mesh, or reading it back), and the sweep.
+// The crowd at 10, 100 and 1 000 agents is BM_CrowdUpdate (NavigationBench.cpp).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Managers/CustomerManager.h"
+#include "Scripts/economy/UnlockWorkerBox.h"
+#include "Scripts/simulation/CustomerControl.h"
+#include "app/Autoplayer.h"
+#include "app/GameReport.h"
+#include "platform/Engine.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/UiSystem.h"
+
+namespace isle {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.0f / 60.0f;
+
+fs::path Scratch(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("isle_speed_bench_" + name);
+    fs::remove_all(dir);
+    return dir;
+}
+
+// The first island late in its life: 15 minutes of autoplay, then every customer point open
+// and every worker hired, and a minute for the queues to fill.
+struct BusiestIsland {
+    BusiestIsland() {
+        EngineOptions o;
+        o.dataDir = Scratch("island");
+        engine = std::make_unique<Engine>(o);
+        engine->audio().SetSynthesis(false);
+        engine->navigation().SetBakeCache(Scratch("navcache"));
+        engine->scenes().LoadBuildList();
+        ok = engine->scenes().LoadSceneNow("GameScene");
+        for (int f = 0; ok && f < 900 * 60; ++f)
+            Frame(nullptr);
+        for (CustomerManager* board : engine->FindObjectsOfType<CustomerManager>()) {
+            if (board->avaliableCustomers.empty()) continue;
+            for (size_t i = 0; i < board->customerPoints.size(); ++i)
+                board->AddOneCustomer(board->avaliableCustomers.front().get());
+        }
+        for (UnlockWorkerBox* box : engine->FindObjectsOfType<UnlockWorkerBox>(true)) {
+            box->SetUnlocked();
+            box->BoxTapped();
+        }
+        for (int f = 0; ok && f < 60 * 60; ++f)
+            Frame(nullptr);
+    }
+    void Frame(GameReport* report) {
+        player.BeforeFrame(*engine);
+        engine->Step(kFrame);
+        if (report) report->AfterFrame(*engine);
+    }
+    std::unique_ptr<Engine> engine;
+    Autoplayer player{1};
+    bool ok = false;
+};
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    static BusiestIsland island;  // built once for both variants
+    if (!island.ok) {
+        state.SkipWithError("GameScene did not load");
+        return;
+    }
+    GameReport report;
+    const bool withReport = state.range(0) != 0;
+    for (auto _ : state)
+        island.Frame(withReport ? &report : nullptr);
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(
+        kFrame * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessFrame)->ArgName("report")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The UI's part of a frame on the busy island's canvases: the pointer still, or moving.
+void BM_UiPass(benchmark::State& state) {
+    static BusiestIsland island;
+    if (!island.ok) {
+        state.SkipWithError("GameScene did not load");
+        return;
+    }
+    InputState& input = island.engine->input();
+    const bool moving = state.range(0) != 0;
+    float x = 100;
+    for (auto _ : state) {
+        if (moving) {
+            x = x > 500 ? 100 : x + 7;
+            input.SetPointerPosition({x, 700});
+        }
+        island.engine->ui().DispatchPointer(input);
+    }
+}
+BENCHMARK(BM_UiPass)->ArgName("moving")->Arg(0)->Arg(1);
+
+class Present : public Component {};
+class Absent : public Component {};
+class Other : public Component {};
+
+// A look-up on an object of four components: the one asked for last, or none of them.
+void BM_GetComponent(benchmark::State& state) {
+    Engine engine;
+    GameObject& o = engine.CreateObject("o");
+    o.AddComponent<Other>();
+    o.AddComponent<Other>();
+    o.AddComponent<Other>();
+    o.AddComponent<Present>();
+    const bool hit = state.range(0) != 0;
+    for (auto _ : state) {
+        if (hit)
+            benchmark::DoNotOptimize(o.GetComponent<Present>());
+        else
+            benchmark::DoNotOptimize(o.GetComponent<Absent>());
+    }
+}
+BENCHMARK(BM_GetComponent)->ArgName("hit")->Arg(1)->Arg(0);
+
+// A fresh engine to the end of the first frame of an island: with the bake read back from the
+// cache (as every start after the first), or baked.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    const fs::path cache = Scratch("startup_cache");
+    const char* island = state.range(1) ? "MarketScene" : "GameScene";
+    auto start = [&] {
+        EngineOptions o;
+        o.dataDir = Scratch("startup");
+        Engine engine(o);
+        engine.audio().SetSynthesis(false);
+        if (cached) engine.navigation().SetBakeCache(cache);
+        engine.scenes().LoadBuildList();
+        if (!engine.scenes().LoadSceneNow(island)) return false;
+        engine.Step(kFrame);
+        return true;
+    };
+    if (cached && !start()) state.SkipWithError("the island did not load");  // fills the cache
+    for (auto _ : state)
+        if (!start()) state.SkipWithError("the island did not load");
+}
+BENCHMARK(BM_StartupToFirstFrame)
+    ->ArgNames({"cached", "market"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The balance sweep as an island designer runs it, over 32 seeds of one game hour here (the
+// README's four hours take four times as long).
+void BM_Sweep(benchmark::State& state) {
+    const std::string cmd = std::string(ISLE_BINARY_DIR "/isle") +
+                            " --headless --autoplay --seeds 1-32 --seconds 3600 --jobs " +
+                            std::to_string(state.range(0)) + " >/dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("the sweep failed");
+}
+BENCHMARK(BM_Sweep)->ArgName("jobs")->Arg(6)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace isle
