@@ -13,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "Scripts/economy/MoneyManager.h"
 #include "app/Autoplayer.h"
+#include "app/GameReport.h"
 #include "app/HeadlessRunner.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
@@ -57,48 +57,6 @@ std::vector<IslandRun> Decode(const std::string& text) {
 
 }  // namespace
 
-IslandTimeline::~IslandTimeline() {
-    if (MoneyManager* w = wallet_.get(); w && subscription_)
-        w->onCoinUpdate.Unsubscribe(subscription_);
-}
-
-void IslandTimeline::Follow(Engine& engine) {
-    MoneyManager* wallet = engine.FindObjectOfType<MoneyManager>();
-    if (wallet == wallet_.get()) return;
-    if (MoneyManager* old = wallet_.get(); old && subscription_)
-        old->onCoinUpdate.Unsubscribe(subscription_);
-    subscription_ = 0;
-    wallet_ = wallet;
-    if (!wallet) return;
-    lastBalance_ = wallet->currentCoin;
-    subscription_ = wallet->onCoinUpdate.Subscribe([this](int64_t balance, bool added) {
-        if (added && !runs_.empty() && balance > lastBalance_)
-            runs_.back().coinsEarned += balance - lastBalance_;
-        lastBalance_ = balance;
-    });
-}
-
-void IslandTimeline::AfterFrame(Engine& engine) {
-    const std::string& scene = engine.scenes().active().name;
-    const double now = engine.time().time;
-    if (runs_.empty() || runs_.back().scene != scene) {
-        if (!runs_.empty()) {
-            runs_.back().leftAt = now;
-            runs_.back().endAt = now;
-        }
-        runs_.push_back({scene, now, -1, now, 0});
-        wallet_ = nullptr;  // the old island's wallet went with it
-        subscription_ = 0;
-    }
-    // The wallet wakes with its island: look until it is there.
-    if (!wallet_) Follow(engine);
-    runs_.back().endAt = now;
-}
-
-void IslandTimeline::Finish(Engine& engine) {
-    if (!runs_.empty()) runs_.back().endAt = engine.time().time;
-}
-
 std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed, const fs::path& dataDir,
                                    std::string& error) {
     EngineOptions eo;
@@ -110,18 +68,29 @@ std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed, const 
     Options one = options;
     one.seed = seed;
     one.dataDir = dataDir;
+    GameReport report(engine);  // the per-island figures are the headless report's
     if (!OpenFirstScene(engine, one, error)) return {};
     Autoplayer player(seed);
-    IslandTimeline timeline;
     const float seconds = options.secondsGiven ? options.seconds : kDefaultSweepSeconds;
     const long frames = std::lround(static_cast<double>(seconds) / kFrame);
     for (long f = 0; f < frames; ++f) {
         player.BeforeFrame(engine);
         engine.Step(kFrame);
-        timeline.AfterFrame(engine);
+        report.AfterFrame();
     }
-    timeline.Finish(engine);
-    return timeline.runs();
+    report.Finish();
+    // The report's islands, in game seconds.
+    std::vector<IslandRun> runs;
+    for (const IslandFigures& i : report.Islands()) {
+        IslandRun r;
+        r.scene = i.scene;
+        r.enteredAt = i.enteredFrame * static_cast<double>(kFrame);
+        r.leftAt = i.finishedFrame >= 0 ? i.finishedFrame * static_cast<double>(kFrame) : -1;
+        r.endAt = (i.leftFrame >= 0 ? i.leftFrame : frames) * static_cast<double>(kFrame);
+        r.coinsEarned = i.coinsEarned;
+        runs.push_back(r);
+    }
+    return runs;
 }
 
 int RunSweep(const Options& options) {

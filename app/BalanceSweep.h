@@ -5,7 +5,8 @@
 // of the game time the autoplayer took to finish it and of the coins it earned there per minute.
 //
 // Each run starts from an empty store of its own and lasts --seconds of game time (four game
-// hours unless given). An island counts as finished when the run moves on to the next one; the
+// hours unless given); the figures are its headless report's per island (GameReport::Islands).
+// An island counts as finished when the run buys the next one; the
 // time-to-finish figures are taken over the runs that finished it, and the line says how many
 // did. Runs are reproducible, so the same seeds print the same figures.
 
@@ -15,28 +16,8 @@
 
 #include "app/Options.h"
 #include "app/SweepSummary.h"
-#include "platform/core/Handle.h"
 
 namespace isle {
-
-class Engine;
-class MoneyManager;
-
-// Follows a run island by island: the active scene and the coins its wallet takes in.
-class IslandTimeline {
-  public:
-    ~IslandTimeline();
-    void AfterFrame(Engine& engine);
-    void Finish(Engine& engine);
-    const std::vector<IslandRun>& runs() const { return runs_; }
-
-  private:
-    void Follow(Engine& engine);
-    std::vector<IslandRun> runs_;
-    uint32_t subscription_ = 0;
-    Ref<MoneyManager> wallet_;
-    int64_t lastBalance_ = 0;
-};
 
 // One autoplay run of `seconds` with `seed` on a fresh store in `dataDir`.
 std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed,

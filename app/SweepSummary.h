@@ -12,7 +12,7 @@ namespace isle {
 struct IslandRun {
     std::string scene;
     double enteredAt = 0;
-    double leftAt = -1;  // when the run moved on from it; < 0 while (or if never) finished
+    double leftAt = -1;  // when the run finished it (bought the next island); < 0 if never
     double endAt = 0;    // when the run ended or moved on
     int64_t coinsEarned = 0;
     bool finished() const { return leftAt >= 0; }

@@ -43,10 +43,11 @@ struct BusiestIsland {
         engine = std::make_unique<Engine>(o);
         engine->audio().SetSynthesis(false);
         engine->navigation().SetBakeCache(Scratch("navcache"));
+        report = std::make_unique<GameReport>(*engine);  // follows the island from its load
         engine->scenes().LoadBuildList();
         ok = engine->scenes().LoadSceneNow("GameScene");
         for (int f = 0; ok && f < 900 * 60; ++f)
-            Frame(nullptr);
+            Frame(true);
         for (CustomerManager* board : engine->FindObjectsOfType<CustomerManager>()) {
             if (board->avaliableCustomers.empty()) continue;
             for (size_t i = 0; i < board->customerPoints.size(); ++i)
@@ -57,14 +58,15 @@ struct BusiestIsland {
             box->BoxTapped();
         }
         for (int f = 0; ok && f < 60 * 60; ++f)
-            Frame(nullptr);
+            Frame(true);
     }
-    void Frame(GameReport* report) {
+    void Frame(bool withReport) {
         player.BeforeFrame(*engine);
         engine->Step(kFrame);
-        if (report) report->AfterFrame(*engine);
+        if (withReport) report->AfterFrame();
     }
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<GameReport> report;
     Autoplayer player{1};
     bool ok = false;
 };
@@ -75,10 +77,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
         state.SkipWithError("GameScene did not load");
         return;
     }
-    GameReport report;
     const bool withReport = state.range(0) != 0;
     for (auto _ : state)
-        island.Frame(withReport ? &report : nullptr);
+        island.Frame(withReport);
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(
         kFrame * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
