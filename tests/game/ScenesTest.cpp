@@ -227,6 +227,9 @@ TEST_P(IslandTest, MenuButtonsCallTheirOwnMenu) {
 
 // What a player taps must show on a 540 x 960 screen with the camera at rest, clear of every
 // panel (even an open station menu), and be the first thing the camera's ray through it hits.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 TEST_P(IslandTest, TappableThingsShowOnScreenClearOfTheInterface) {
     auto engine = Open(GetParam());
     engine->RunFrames(2);
@@ -278,6 +281,7 @@ TEST_P(IslandTest, TappableThingsShowOnScreenClearOfTheInterface) {
         }
     }
 }
+#pragma GCC diagnostic pop
 
 INSTANTIATE_TEST_SUITE_P(Islands, IslandTest, ::testing::ValuesIn(kIslands),
                          [](const auto& info) { return info.param; });

@@ -39,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Errors(const LogCapture& log) {
+[[maybe_unused]] std::string Errors(const LogCapture& log) {
     std::string out;
     for (const auto& line : log.lines())
         if (line.level == LogLevel::Error) out += line.text + "\n";

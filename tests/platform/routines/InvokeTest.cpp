@@ -38,6 +38,9 @@ class InvokeTest : public ::testing::Test {
     Caller& caller = engine.CreateObject("caller").AddComponent<Caller>();
 };
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 TEST_F(InvokeTest, CancellingALaterCallFromInsideAnEarlierOneStopsIt) {
     struct Case {
         const char* name;
@@ -70,6 +73,7 @@ TEST_F(InvokeTest, CancellingALaterCallFromInsideAnEarlierOneStopsIt) {
         EXPECT_FALSE(caller.IsInvoking("B"));
     }
 }
+#pragma GCC diagnostic pop
 
 TEST_F(InvokeTest, InsideACallPendingCallsReadAsInvokingAndTheRunningOneDoesNot) {
     caller.Invoke("A", 0.1f);

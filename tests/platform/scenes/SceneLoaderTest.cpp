@@ -37,6 +37,9 @@ std::string CameraWith(const std::string& value) {
            value + "}]}]}";
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 TEST(SceneLoaderTest, HostileTextIsRefusedWithAShortClearMessage) {
     struct Case {
         std::string what;
@@ -63,6 +66,7 @@ TEST(SceneLoaderTest, HostileTextIsRefusedWithAShortClearMessage) {
         EXPECT_LT(error.size(), 400u) << c.what << ": the value is cut, not written out";
     }
 }
+#pragma GCC diagnostic pop
 
 TEST(SceneLoaderTest, ASceneWellInsideTheDepthLimitLoads) {
     Engine engine;
