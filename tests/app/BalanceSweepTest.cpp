@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -83,7 +84,8 @@ TEST(BalanceSweepTest, AnAutoplayRunRepeatsItsReportByteForByte) {
     namespace fs = std::filesystem;
     std::string reports[2];
     for (int i = 0; i < 2; ++i) {
-        fs::path dir = fs::temp_directory_path() / ("isle_repeat_" + std::to_string(i));
+        fs::path dir = fs::temp_directory_path() /
+                       ("isle_repeat_" + std::to_string(::getpid()) + "_" + std::to_string(i));
         fs::remove_all(dir);
         reports[i] = RunIsle(
             "--headless --autoplay --scene GameScene --seconds 600 --seed 5 --json "

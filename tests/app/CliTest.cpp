@@ -149,7 +149,7 @@ std::string Row(const std::string& name, const std::string& key, const std::stri
 
 TEST(Cli, CheckerRefusesIslandsThatLoadButCannotBePlayedRight) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "isle_check_islands";
+    fs::path dir = fs::temp_directory_path() / ("isle_check_islands_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string worker = R"("mainUpgradeType": "AddOneWorker", "unlockWorkerBox": "Box")";

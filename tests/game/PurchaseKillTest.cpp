@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -70,8 +71,9 @@ std::string Diff(const State& a, const State& b) {
 TEST(PurchaseKill, AKilledPurchaseReopensWithItsCostOrNotAtAll) {
     for (const char* kind : {"station", "level", "upgrade"}) {
         for (const char* when : {"spent", "flushed"}) {
-            const fs::path dir = fs::temp_directory_path() /
-                                 (std::string("isle_purchase_kill_") + kind + "_" + when);
+            const fs::path dir =
+                fs::temp_directory_path() / (std::string("isle_purchase_kill_") + kind + "_" +
+                                             when + "_" + std::to_string(::getpid()));
             fs::remove_all(dir);
             PurchaseRun r = Purchase(dir, kind, when);
             ASSERT_TRUE(r.killed) << kind << " " << when;

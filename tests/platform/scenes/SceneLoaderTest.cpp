@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,8 @@ TEST(SceneLoaderTest, ASceneWellInsideTheDepthLimitLoads) {
 }
 
 TEST(SceneLoaderTest, IncludesReadOnlyRegularFilesOfBoundedSize) {
-    const fs::path dir = fs::temp_directory_path() / "isle_hostile_includes";
+    const fs::path dir =
+        fs::temp_directory_path() / ("isle_hostile_includes_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_symlink("/dev/zero", dir / "zero.json");
