@@ -11,6 +11,7 @@
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockBoxControl.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
+#include "Scripts/presentation/FloatingObject.h"
 #include "platform/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace isle {
 
@@ -75,10 +77,11 @@ Autoplayer::~Autoplayer() {
 
 const std::vector<Autoplayer::Step>& Autoplayer::Steps() {
     static const std::vector<Step> steps = {
-        &Autoplayer::FollowTutorial,   &Autoplayer::UseNextIslandPanel,
-        &Autoplayer::UseUpgradePanel,  &Autoplayer::OpenNextIsland,
-        &Autoplayer::TapBox,           &Autoplayer::UseOpenMenu,
-        &Autoplayer::OpenUpgradePanel, &Autoplayer::OpenAffordableStation,
+        &Autoplayer::FollowTutorial,        &Autoplayer::TapPickup,
+        &Autoplayer::UseNextIslandPanel,    &Autoplayer::UseUpgradePanel,
+        &Autoplayer::OpenNextIsland,        &Autoplayer::TapBox,
+        &Autoplayer::UseOpenMenu,           &Autoplayer::OpenUpgradePanel,
+        &Autoplayer::OpenAffordableStation,
     };
     return steps;
 }
@@ -101,6 +104,7 @@ void Autoplayer::Refresh() {
     next_ = next.empty() ? nullptr : next.front();
     auto cams = e.FindObjectsOfType<CameraControl>(true);
     camera_ = cams.empty() ? nullptr : cams.front();
+    pickups_ = Gather<FloatingObject>(e);
 }
 
 int64_t Autoplayer::Balance() const {
@@ -253,6 +257,26 @@ void Autoplayer::BeforeFrame(Engine& engine) {
     for (Step step : Steps())
         if ((this->*step)()) return;
     cooldown_ = kCooldownFrames;
+}
+
+// A pickup floating by pays only while it floats: tap it wherever it shows on screen, unless
+// the interface covers it there.
+bool Autoplayer::TapPickup() {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    const Vector2 size = engine_->input().screenSize;
+    for (const auto& ref : pickups_) {
+        FloatingObject* pickup = ref.get();
+        if (!pickup || !pickup->isAppeared || !pickup->tapDetectCollider) continue;
+        const BoxCollider& collider = *pickup->tapDetectCollider;
+        Vector3 s = cam->WorldToScreenPoint(collider.transform().TransformPoint(collider.center));
+        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > size.x || s.y > size.y) continue;
+        if (!engine_->ui().RaycastAll({s.x, s.y}).empty()) continue;
+        Tap({s.x, s.y});
+        ++pickupTaps;
+        return true;
+    }
+    return false;
 }
 
 // The tutorials pause the game and point at a button: tap it.

@@ -28,6 +28,7 @@ class MainUpgradePanel;
 class MainUpgradeContent;
 class NextLevelPanel;
 class CameraControl;
+class FloatingObject;
 
 class Autoplayer {
   public:
@@ -38,9 +39,10 @@ class Autoplayer {
 
     void BeforeFrame(Engine& engine);
 
-    int taps = 0;   // pointer presses made (drags included)
-    int holds = 0;  // presses held on a purchase button
-    int drags = 0;  // camera drags
+    int taps = 0;        // pointer presses made (drags included)
+    int holds = 0;       // presses held on a purchase button
+    int drags = 0;       // camera drags
+    int pickupTaps = 0;  // taps on floating pickups
 
   private:
     using Step = bool (Autoplayer::*)();
@@ -48,6 +50,7 @@ class Autoplayer {
 
     // The steps, in the order they are tried.
     bool FollowTutorial();
+    bool TapPickup();
     bool UseNextIslandPanel();
     bool UseUpgradePanel();
     bool OpenNextIsland();
@@ -91,6 +94,7 @@ class Autoplayer {
     std::vector<Ref<MainUpgradeContent>> rows_;
     Ref<NextLevelPanel> next_;
     Ref<CameraControl> camera_;
+    std::vector<Ref<FloatingObject>> pickups_;
 };
 
 }  // namespace isle

@@ -12,6 +12,7 @@
 #include "Scripts/economy/MoneyManager.h"
 #include "Scripts/economy/NextLevelPanel.h"
 #include "Scripts/economy/ProductionUpgrade.h"
+#include "Scripts/presentation/FloatingObject.h"
 #include "Scripts/simulation/CustomerPoint.h"
 #include "Scripts/simulation/GetProductPoint.h"
 #include "Scripts/simulation/PlayerControl.h"
@@ -171,6 +172,7 @@ void GameReport::OnSceneActivated(Scene& scene) {
         walletSubscription_ = wallet->onCoinUpdate.Subscribe(
             [this](int64_t balance, bool adding) { OnCoins(balance, adding); });
     }
+    pickups_.clear();
     if (boards.empty()) return;
 
     board_ = boards.front();
@@ -207,6 +209,8 @@ void GameReport::OnSceneActivated(Scene& scene) {
                 m->onUpgrade.Subscribe([this, i](int32_t level) { OnLevel(i, level); });
         }
     }
+    for (FloatingObject* f : AllOfType<FloatingObject>(engine_))
+        pickups_.push_back({f, false});
     for (MainUpgradeContent* r : AllOfType<MainUpgradeContent>(engine_)) {
         Row row;
         row.row = r;
@@ -226,10 +230,21 @@ void GameReport::OnCoins(int64_t balance, bool adding) {
         isl->coinsEarned = SaturatingAdd(isl->coinsEarned, delta);
         // A payment moves the board's ledger by exactly its amount before the wallet hears it;
         // anything else (the start grant, pickups, tools) leaves the ledger as it was.
+        bool fromCustomer = false;
         if (CustomerManager* board = board_.get()) {
-            if (board->ledger.coinsPaid - ledger_.coinsPaid == delta)
+            fromCustomer = board->ledger.coinsPaid - ledger_.coinsPaid == delta;
+            if (fromCustomer)
                 isl->coinsFromCustomers = SaturatingAdd(isl->coinsFromCustomers, delta);
             ledger_ = board->ledger;
+        }
+        // A pickup pays from inside its tap, just after marking its appearance tapped.
+        for (Pickup& p : pickups_) {
+            FloatingObject* f = p.pickup.get();
+            if (fromCustomer || !f || !f->isTapped || p.paid || f->coinsReward != delta) continue;
+            p.paid = true;
+            isl->coinsFromPickups = SaturatingAdd(isl->coinsFromPickups, delta);
+            ++isl->pickupsTapped;
+            break;
         }
         size_t minute = static_cast<size_t>((frames_ - isl->enteredFrame) / kFramesPerMinute);
         if (isl->coinsPerMinute.size() <= minute) isl->coinsPerMinute.resize(minute + 1, 0);
@@ -308,6 +323,8 @@ void GameReport::AfterFrame() {
                 Record(Purchase::Kind::NextIsland, "next island", balance_);
             }
     }
+    for (Pickup& p : pickups_)  // a fresh appearance pays again
+        if (FloatingObject* f = p.pickup.get(); f && !f->isTapped) p.paid = false;
     if (frames_ % kSampleFrames == 0) Sample();
     ++frames_;
 }
@@ -365,7 +382,7 @@ bool GameReport::CoinsAccountedFor() const {
 namespace {
 
 struct Totals {
-    int64_t customers = 0, items = 0, fromCustomers = 0, levels = 0;
+    int64_t customers = 0, items = 0, fromCustomers = 0, fromPickups = 0, pickups = 0, levels = 0;
 };
 
 Totals Sum(const std::vector<IslandFigures>& islands) {
@@ -374,6 +391,8 @@ Totals Sum(const std::vector<IslandFigures>& islands) {
         t.customers += i.customersServed;
         t.items += i.itemsDelivered;
         t.fromCustomers = SaturatingAdd(t.fromCustomers, i.coinsFromCustomers);
+        t.fromPickups = SaturatingAdd(t.fromPickups, i.coinsFromPickups);
+        t.pickups += i.pickupsTapped;
         t.levels += i.levelsBought;
     }
     return t;
@@ -398,7 +417,9 @@ std::string GameReport::ToText(const Autoplayer* player) const {
         << "customers served: " << t.customers << "\n"
         << "items delivered: " << t.items << "\n"
         << "coins earned: " << coinsEarned_ << " (paid by customers: " << t.fromCustomers
-        << ", other: " << coinsEarned_ - t.fromCustomers << ")\n"
+        << ", by pickups: " << t.fromPickups
+        << ", other: " << coinsEarned_ - t.fromCustomers - t.fromPickups << ")\n"
+        << "pickups tapped: " << t.pickups << "\n"
         << "coins spent: " << coinsSpent_ << "\n"
         << "coins given up on moving on: " << coinsForfeited_ << "\n"
         << "balance: " << balanceAtEnd_ << " (at start " << balanceAtStart_ << ")\n"
@@ -407,8 +428,8 @@ std::string GameReport::ToText(const Autoplayer* player) const {
         << "gems: " << gems_ << "\n"
         << "coins accounted for: " << (CoinsAccountedFor() ? "yes" : "NO") << "\n";
     if (player)
-        out << "taps: " << player->taps << ", holds: " << player->holds
-            << ", drags: " << player->drags << "\n";
+        out << "taps: " << player->taps << " (on pickups: " << player->pickupTaps
+            << "), holds: " << player->holds << ", drags: " << player->drags << "\n";
     out << "objects: " << objects_ << "\n";
     out << "island state: stations " << state_.stations << ", slots ready " << state_.slotsReady
         << ", workers " << state_.workers << ", customer points " << state_.points << ", boosts "
@@ -435,7 +456,9 @@ std::string GameReport::ToText(const Autoplayer* player) const {
             << ", stars: " << Count(isl, Purchase::Kind::Star)
             << ", upgrades: " << Count(isl, Purchase::Kind::Upgrade) << "\n";
         out << "  customers served: " << isl.customersServed
-            << ", coins earned: " << isl.coinsEarned << ", spent: " << isl.coinsSpent << "\n";
+            << ", coins earned: " << isl.coinsEarned << ", spent: " << isl.coinsSpent
+            << ", pickups tapped: " << isl.pickupsTapped << " (" << isl.coinsFromPickups
+            << " coins)\n";
         if (isl.finishedFrame >= 0)
             out << "  finished in " << Clock(isl.finishedFrame - isl.enteredFrame) << "\n";
         else
@@ -460,6 +483,8 @@ std::string GameReport::ToJson(const Autoplayer* player) const {
     j["itemsDelivered"] = t.items;
     j["coinsEarned"] = coinsEarned_;
     j["coinsPaidByCustomers"] = t.fromCustomers;
+    j["coinsPaidByPickups"] = t.fromPickups;
+    j["pickupsTapped"] = t.pickups;
     j["coinsSpent"] = coinsSpent_;
     j["coinsGivenUp"] = coinsForfeited_;
     j["balance"] = balanceAtEnd_;
@@ -471,6 +496,7 @@ std::string GameReport::ToJson(const Autoplayer* player) const {
     j["taps"] = player ? player->taps : 0;
     j["holds"] = player ? player->holds : 0;
     j["drags"] = player ? player->drags : 0;
+    j["pickupTaps"] = player ? player->pickupTaps : 0;
     j["objects"] = objects_;
     j["islandState"] = {{"stations", state_.stations},
                         {"slotsReady", state_.slotsReady},
@@ -499,6 +525,8 @@ std::string GameReport::ToJson(const Autoplayer* player) const {
         o["itemsDelivered"] = isl.itemsDelivered;
         o["coinsEarned"] = isl.coinsEarned;
         o["coinsPaidByCustomers"] = isl.coinsFromCustomers;
+        o["coinsPaidByPickups"] = isl.coinsFromPickups;
+        o["pickupsTapped"] = isl.pickupsTapped;
         o["coinsSpent"] = isl.coinsSpent;
         o["coinsPerMinute"] = isl.coinsPerMinute;
         nlohmann::ordered_json purchases = nlohmann::ordered_json::array();

@@ -23,6 +23,7 @@ class ProductionUpgrade;
 class MainUpgradeContent;
 class MainProgression;
 class NextLevelPanel;
+class FloatingObject;
 
 struct Purchase {
     enum class Kind { Station, Level, Star, Upgrade, NextIsland };
@@ -40,6 +41,8 @@ struct IslandFigures {
     long leftFrame = -1;      // the scene was left; -1 if the run ended on it
     int64_t coinsEarned = 0;
     int64_t coinsFromCustomers = 0;
+    int64_t coinsFromPickups = 0;  // paid by floating pickups
+    int32_t pickupsTapped = 0;
     int64_t coinsSpent = 0;
     int64_t customersServed = 0;
     int64_t itemsDelivered = 0;
@@ -118,6 +121,11 @@ class GameReport {
     uint32_t walletSubscription_ = 0;
     Ref<MainProgression> progression_;
     Ref<NextLevelPanel> nextLevel_;
+    struct Pickup {
+        Ref<FloatingObject> pickup;
+        bool paid = false;  // its current appearance was counted
+    };
+    std::vector<Pickup> pickups_;
     std::vector<Station> stations_;
     std::vector<Row> rows_;
     bool spent_ = false;  // coins went out this frame: look for what was bought

@@ -215,4 +215,16 @@ TEST_F(Playthrough, AKilledGameResumesWhereItsStoreStopped) {
         << killed << resumed;
 }
 
+TEST_F(Playthrough, PickupsTappedOnTheWayAreCountedCoinForCoin) {
+    std::string report = Play(store, 600);
+    const long long pickups = Figure(report, "pickups tapped");
+    EXPECT_GT(pickups, 0) << report;
+    EXPECT_EQ(Figure(report, "on pickups"), pickups) << "every tap on a pickup pays\n" << report;
+    EXPECT_EQ(Figure(report, "coins earned"), Figure(report, "paid by customers") +
+                                                  Figure(report, "by pickups") +
+                                                  Figure(report, "other"))
+        << report;
+    EXPECT_NE(report.find("coins accounted for: yes"), std::string::npos) << report;
+}
+
 }  // namespace
