@@ -613,6 +613,17 @@ def btn_settings():
     b += group(icon_gear(), 'translate(22 20) scale(0.66)')
     return b
 
+def btn_upgrades():
+    """The global-upgrade button: an arrow rising over a coin-gold disc."""
+    edge = f'stroke="{OL}" stroke-width="4" stroke-linejoin="round"'
+    b = f'  <circle cx="64" cy="68" r="56" fill="#c98a12" {edge}/>\n'
+    b += f'  <circle cx="64" cy="62" r="56" fill="#ffc83d" {edge}/>\n'
+    b += '  <ellipse cx="64" cy="28" rx="30" ry="9" fill="#fff1b8" fill-opacity="0.7"/>\n'
+    b += ('  <path d="M64 22 L100 62 L78 62 L78 100 L50 100 L50 62 L28 62 Z" fill="#6fd34b" '
+          f'stroke="{OL}" stroke-width="5" stroke-linejoin="round"/>\n')
+    b += '  <path d="M58 66 L64 66 L64 94 L58 94 Z" fill="#a6ef7e"/>\n'
+    return b
+
 def buoy():
     b = path('M10 96 Q40 84 70 96', 'none', sw=5, extra='stroke="#ffffff" stroke-opacity="0.8"')
     b += path('M22 88 Q40 100 58 88 L52 40 L28 40 Z', '#ff4f5e')
@@ -986,6 +997,8 @@ def main():
         line(44, 42, 84, 82, OL, 20) + line(84, 42, 44, 82, OL, 20) +
         line(44, 42, 84, 82, '#ffffff', 11) + line(84, 42, 44, 82, '#ffffff', 11))
     svg('btn_settings', 128, 128, btn_settings())
+    svg('btn_upgrades', 128, 128, btn_upgrades(),
+        comment='the global-upgrade button: an arrow rising over a coin-gold disc')
     svg('panel_menu', 256, 256, panel(), 56)
     svg('panel_window', *panel_window(), 64)
     svg('pill', 256, 80, rect(4, 4, 248, 72, '#1e1a2e', 36, False, extra='fill-opacity="0.5"'), 40)
