@@ -135,10 +135,9 @@ enum class WaitKind : uint8_t {
 };
 
 namespace detail {
-// Registers the suspended coroutine `frame` (the leaf of its routine) with the current engine's
-// scheduler.
-void SuspendOn(Routine::promise_type& frame, WaitKind kind, double until, bool (*pred)(void*),
-               void* predContext, RoutineHandle target = {});
+// Registers the suspended leaf of the routine in `slot` with the current engine's scheduler.
+void SuspendOn(Routine::promise_type& frame, std::coroutine_handle<> leaf, WaitKind kind,
+               double until, bool (*pred)(void*), void* predContext, RoutineHandle target = {});
 double ScaledNow();
 double RealNow();
 void CheckDuration(float seconds);
@@ -149,7 +148,7 @@ struct WaitAwaiter {
     double until = 0;  // the clock value to reach, for the time waits
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
-        detail::SuspendOn(h.promise(), kind, until, nullptr, nullptr);
+        detail::SuspendOn(h.promise(), h, kind, until, nullptr, nullptr);
     }
     void await_resume() const noexcept {}
 };
@@ -180,7 +179,7 @@ struct UntilAwaiter {
     bool await_ready() { return false; }
     void await_suspend(Routine::Handle h) {
         detail::SuspendOn(
-            h.promise(), WaitKind::Until, 0,
+            h.promise(), h, WaitKind::Until, 0,
             [](void* self) -> bool {
                 return static_cast<bool>(static_cast<UntilAwaiter*>(self)->pred());
             },
@@ -199,7 +198,7 @@ struct RoutineHandle::Awaiter {
     RoutineHandle target;
     bool await_ready() const { return !target; }
     void await_suspend(Routine::Handle h) {
-        detail::SuspendOn(h.promise(), WaitKind::Routine, 0, nullptr, nullptr, target);
+        detail::SuspendOn(h.promise(), h, WaitKind::Routine, 0, nullptr, nullptr, target);
     }
     void await_resume() const noexcept {}
 };

@@ -14,9 +14,9 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace detail {
-void SuspendOn(Routine::promise_type& frame, WaitKind kind, double until, bool (*pred)(void*),
-               void* predContext, RoutineHandle target) {
-    Engine::current().routines().Suspend(frame, kind, until, pred, predContext, target);
+void SuspendOn(Routine::promise_type& frame, std::coroutine_handle<> leaf, WaitKind kind,
+               double until, bool (*pred)(void*), void* predContext, RoutineHandle target) {
+    Engine::current().routines().Suspend(frame, leaf, kind, until, pred, predContext, target);
 }
 bool IsRunning(RoutineHandle handle) {
     Engine* e = Engine::currentOrNull();
@@ -127,8 +127,9 @@ void RoutineScheduler::Resume(uint32_t index, std::coroutine_handle<> leaf) {
     if (s.stopRequested || s.root.done()) Free(index);
 }
 
-void RoutineScheduler::Suspend(Routine::promise_type& frame, WaitKind kind, double until,
-                               bool (*pred)(void*), void* predContext, RoutineHandle target) {
+void RoutineScheduler::Suspend(Routine::promise_type& frame, std::coroutine_handle<> leaf,
+                               WaitKind kind, double until, bool (*pred)(void*), void* predContext,
+                               RoutineHandle target) {
     const uint32_t slot = frame.slot;
     Slot& s = slots_[slot];
     if (s.stopRequested) return;
@@ -137,18 +138,8 @@ void RoutineScheduler::Suspend(Routine::promise_type& frame, WaitKind kind, doub
     bool guarded = false;
     for (const Routine::promise_type* p = &frame; p && !guarded; p = p->parent)
         guarded = p->owner && !(p->owner == s.owner);
-    Wait w{slot, s.generation, &frame, madeAt, {}, kind, guarded};
-    switch (kind) {
-        case WaitKind::Until:
-            w.on.check = {pred, predContext};
-            break;
-        case WaitKind::Routine:
-            w.on.target = target;
-            break;
-        default:
-            w.on.until = until;
-            break;
-    }
+    Wait w{slot,  s.generation, leaf,        kind,   guarded, madeAt,
+           until, pred,         predContext, &frame, target};
     switch (kind) {
         case WaitKind::EndOfFrame:
             endWaits_.push_back(w);
@@ -192,7 +183,7 @@ void RoutineScheduler::Drain(std::vector<Wait>& list, Ready ready) {
         if (!Alive(w)) continue;
         if (w.guarded && Abandon(w)) continue;
         if (ready(w))
-            Resume(w.slot, w.leaf());
+            Resume(w.slot, w.leaf);
         else
             list.push_back(w);
     }
@@ -202,17 +193,17 @@ void RoutineScheduler::Drain(std::vector<Wait>& list, Ready ready) {
 void RoutineScheduler::ResumeFrame(double scaledNow, double realNow) {
     Drain(frameWaits_, [&](const Wait& w) {
         // An ended routine lets its awaiters go on in this phase, even if it ended this frame.
-        if (w.kind == WaitKind::Routine) return !IsRunning(w.on.target);
+        if (w.kind == WaitKind::Routine) return !IsRunning(w.target);
         if (w.madeAt >= frame_) return false;  // made during this frame: not before the next
         switch (w.kind) {
             case WaitKind::NextFrame:
                 return true;
             case WaitKind::ScaledTime:
-                return scaledNow >= w.on.until;
+                return scaledNow >= w.until;
             case WaitKind::RealTime:
-                return realNow >= w.on.until;
+                return realNow >= w.until;
             case WaitKind::Until:
-                return w.on.check.pred(w.on.check.context);
+                return w.pred(w.predContext);
             default:
                 return true;
         }

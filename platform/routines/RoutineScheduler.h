@@ -28,8 +28,8 @@ class RoutineScheduler {
     size_t RunningCount() const { return running_; }
 
     // Called by the waits (see Routine.h).
-    void Suspend(Routine::promise_type& frame, WaitKind kind, double until, bool (*pred)(void*),
-                 void* predContext, RoutineHandle target);
+    void Suspend(Routine::promise_type& frame, std::coroutine_handle<> leaf, WaitKind kind,
+                 double until, bool (*pred)(void*), void* predContext, RoutineHandle target);
 
     // Frame phases. A wait resumes no earlier than the frame (or physics step) after the one
     // in which it was made, except end-of-frame waits, which resume at the end of this frame.
@@ -48,24 +48,18 @@ class RoutineScheduler {
         bool runningNow = false;
         bool stopRequested = false;
     };
-    // Kept small: every frame walks each pending wait. The leaf to resume is `frame`'s own
-    // coroutine, and each kind reads only its own part of `on`.
     struct Wait {
         uint32_t slot;
         uint32_t generation;
-        Routine::promise_type* frame;  // the suspended (innermost) coroutine's promise
-        uint64_t madeAt;               // frame (or physics step) in which the wait was made
-        union On {
-            double until;  // time waits: the clock value to reach
-            struct {
-                bool (*pred)(void*);
-                void* context;
-            } check;               // predicate waits
-            RoutineHandle target;  // routine waits
-        } on;
+        std::coroutine_handle<> leaf;
         WaitKind kind;
-        bool guarded;  // some frame of the chain belongs to another component than the slot's
-        std::coroutine_handle<> leaf() const { return Routine::Handle::from_promise(*frame); }
+        bool guarded;     // some frame of the chain belongs to another component than the slot's
+        uint64_t madeAt;  // frame (or physics step) in which the wait was made
+        double until;
+        bool (*pred)(void*);
+        void* predContext;
+        Routine::promise_type* frame;  // the suspended (innermost) coroutine's promise
+        RoutineHandle target;          // for routine waits
     };
 
     bool Alive(const Wait& w) const;
