@@ -24,16 +24,6 @@
 namespace isle {
 namespace {
 
-// The islands of the build list: between the start-up scene and the comic.
-std::vector<std::string> Islands() {
-    Engine engine;
-    std::vector<std::string> out;
-    if (!engine.scenes().LoadBuildList()) return out;
-    for (int i = 1; i + 1 < engine.scenes().sceneCountInBuildSettings(); ++i)
-        out.push_back(engine.scenes().NameOfBuildIndex(i));
-    return out;
-}
-
 class IslandWaterTest : public ::testing::TestWithParam<std::string> {
   protected:
     void TearDown() override { DebugControl::showPanel = false; }
