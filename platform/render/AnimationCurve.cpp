@@ -214,6 +214,9 @@ void FieldCodec<AnimationCurve>::Load(const DataNode& n, AnimationCurve& out, Lo
     out = std::move(curve);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 std::string FieldCodec<AnimationCurve>::Describe(const AnimationCurve& curve) {
     std::string s = "{keys: [";
     for (size_t i = 0; i < curve.keys().size(); ++i) {
@@ -234,5 +237,6 @@ std::string FieldCodec<AnimationCurve>::Describe(const AnimationCurve& curve) {
         s += ", postWrapMode: " + FieldCodec<CurveWrapMode>::Describe(curve.postWrapMode);
     return s + "}";
 }
+#pragma GCC diagnostic pop
 
 }  // namespace isle

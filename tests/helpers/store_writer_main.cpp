@@ -22,6 +22,9 @@ constexpr int kInts = 200;
 constexpr int kStrings = 20;
 constexpr int kSometimes = 12;  // present in state K unless (K + n) % 3 == 0
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 std::string Text(int k, int n) {
     return "k" + std::to_string(k) + "n" + std::to_string(n) +
            std::string((k * 7 + n * 13) % 400, static_cast<char>('a' + (k + n) % 26));
@@ -44,6 +47,7 @@ void WriteState(isle::PreferenceStore& store, int k) {
         }
     }
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 

@@ -567,6 +567,9 @@ TEST_F(PreferenceStoreTest, RowsOfUnknownFormAreSkippedAndKept) {
 // --- Crash safety ------------------------------------------------------------------------------
 
 // The state store_writer_main leaves after flush k (see WriteState there); 0 is the empty store.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \
+    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
 ::testing::AssertionResult HoldsState(const PreferenceStore& s, int k) {
     auto fail = [&](const std::string& key) {
         return ::testing::AssertionFailure() << "state " << k << " but key " << key << " differs";
@@ -591,6 +594,7 @@ TEST_F(PreferenceStoreTest, RowsOfUnknownFormAreSkippedAndKept) {
     }
     return ::testing::AssertionSuccess();
 }
+#pragma GCC diagnostic pop
 
 // store_writer_main as a child process whose standard output we read line by line.
 class WriterProcess {
