@@ -65,6 +65,7 @@ std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed, const 
     if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
     Engine engine(eo);
     engine.audio().SetSynthesis(false);
+    engine.SetPresentation(false);
     Options one = options;
     one.seed = seed;
     one.dataDir = dataDir;

@@ -117,6 +117,7 @@ int RunHeadless(const Options& options) {
                                            : eo.sceneDir);
     Engine engine(eo);
     engine.audio().SetSynthesis(false);  // nobody listens: clips keep their lengths, no samples
+    engine.SetPresentation(false);       // nobody looks: no poses, particles or scenery motion
     GameReport report(engine);           // follows every scene from the first
     if (!OpenFirstScene(engine, options, error)) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());

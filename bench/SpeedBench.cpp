@@ -42,6 +42,7 @@ struct BusiestIsland {
         o.dataDir = Scratch("island");
         engine = std::make_unique<Engine>(o);
         engine->audio().SetSynthesis(false);
+        engine->SetPresentation(false);  // as the headless runner
         engine->navigation().SetBakeCache(Scratch("navcache"));
         report = std::make_unique<GameReport>(*engine);  // follows the island from its load
         engine->scenes().LoadBuildList();

@@ -50,6 +50,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     physics_ = std::make_unique<PhysicsWorld>();
     ui_ = std::make_unique<UiSystem>();
     scenes_ = std::make_unique<SceneManager>(*this, sceneDir);
+    // A drawer's layout shows the scene before the load, not the one loaded.
+    scenes_->sceneActivated.Subscribe([this](Scene&) { ui_->ForgetPaintLayout(); });
 }
 
 Engine::~Engine() {

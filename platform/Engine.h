@@ -80,6 +80,19 @@ class Engine {
     UiSystem& ui() { return *ui_; }
     const EngineOptions& options() const { return options_; }
 
+    // Whether anyone sees the frames (on by default). Off, as headless runs set it, the work
+    // whose results only a picture shows is left out: clip animation writes no poses, animation
+    // controllers stand still, particle systems emit nothing, and presentation components skip
+    // their motion for the eye. What the game reads (clip states and times, whether something
+    // plays, the draws from the game's random source) runs the same either way.
+    void SetPresentation(bool shown) { presentation_ = shown; }
+    bool presentation() const { return presentation_; }
+    // The current engine's switch; on without an engine.
+    static bool presentationShown() {
+        const Engine* e = currentOrNull();
+        return !e || e->presentation_;
+    }
+
     // Objects. New objects go to the active scene (or under `parent`), active, at the origin.
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
     // Copies `original` and its whole subtree with every component; references that point
@@ -193,6 +206,7 @@ class Engine {
     int walkDepth_ = 0;
     double fixedAccumulator_ = 0;
     uint64_t physicsSteps_ = 0;
+    bool presentation_ = true;
     Engine* previous_ = nullptr;
 };
 

@@ -11,6 +11,11 @@ ISLE_COMPONENT(Buoyancy) {
 }
 
 void Buoyancy::Update() {
+    // A floating prop: unseen, it rests where the scene put it instead of bobbing on the body.
+    if (!Engine::presentationShown()) {
+        if (rig && rig->enabled()) rig->SetEnabled(false);
+        return;
+    }
     if (transform().position().y < 0 && rig) rig->AddForce(transform().up() * buoyancy_force);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps a floating body up: while its object is below the water line (world y < 0) it pushes
-// the rigid body along the object's own up direction, once per frame.
+// the rigid body along the object's own up direction, once per frame. Unseen (the engine's
+// presentation off) the prop rests where the scene put it: its body is switched off.
 
 #include "platform/core/Component.h"
 

@@ -22,7 +22,8 @@ ISLE_COMPONENT(CowMovement) {
 
 void CowMovement::Start() {
     startPosition = transform().position();
-    StartCoroutine(CowBehaviorRoutine());
+    // Scenery: unseen, the cow stands where it is (its draws are the scenery's own).
+    if (Engine::presentationShown()) StartCoroutine(CowBehaviorRoutine());
 }
 
 void CowMovement::SetBool(const char* name, bool value) {

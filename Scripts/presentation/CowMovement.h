@@ -2,6 +2,7 @@
 // A cow that wanders around the spot where it started: stands, walks in a straight line to a
 // random point of the square of half-width walkAreaRadius around that spot, idles, and again.
 // Exactly one of the animator's booleans "StandIdle", "Walk" and "Idle" is on in each phase.
+// Unseen (the engine's presentation off) the cow stays where it stands.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"

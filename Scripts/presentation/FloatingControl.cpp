@@ -30,6 +30,8 @@ void FloatingControl::AdjustFloatingBehavior() {
 }
 
 void FloatingControl::Update() {
+    // Only the art bobs (the settings above still draw their factors): unseen, it stays put.
+    if (!Engine::presentationShown()) return;
     const float s = std::sin(Time::time() * randomFloatSpeed);
     transform().localPosition = startPosition + Vector3{0, randomFloatStrength * s, 0};
     // Only the rocking axis is driven; the other two angles are read back each frame.

@@ -1,6 +1,7 @@
 #pragma once
 // Bobs and rocks anything that floats. Each copy scales its settings by random factors on its
-// first frame, so several floating things never move in step.
+// first frame, so several floating things never move in step. Unseen (the engine's presentation
+// off) it keeps its place.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"

@@ -11,6 +11,7 @@ ISLE_COMPONENT(Rotate) {
 }
 
 void Rotate::Update() {
+    if (!Engine::presentationShown()) return;  // a turn for the eye only
     const float t = isUnscaledDeltaTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     transform().Rotate(eulerAngles * speed * t);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A steady spinner: turns about its own axes by eulerAngles × speed degrees per second, on real
 // time with isUnscaledDeltaTime (it keeps turning while the game is paused), else game time.
+// Unseen (the engine's presentation off) it stands still.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"

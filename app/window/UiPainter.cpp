@@ -38,7 +38,7 @@ bool Has(const std::string& lowered, const char* word) {
 
 void UiPainter::Draw(GeometryBatch& batch, const UiSystem& ui, float screenHeight) {
     drawn_ = 0;
-    ui.Layout();
+    ui.LayoutForPaint();  // the next frame's pointer dispatch reuses it
     ui.ForEachGraphic([&](Graphic& g) {
         const RectTransform* rt = g.rectTransform();
         if (!rt || g.color.a <= 0) return;

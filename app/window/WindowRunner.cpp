@@ -26,6 +26,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/InputScript.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace isle {
 
@@ -133,6 +134,7 @@ int RunWindow(const Options& options) {
                     }
                     if (e.key.keysym.sym == SDLK_F2 && !e.key.repeat) {
                         DebugControl::SetPanelShown(!DebugControl::showPanel);
+                        engine.ui().ForgetPaintLayout();  // the panel switched on or off
                         continue;
                     }
                     break;
@@ -168,6 +170,8 @@ int RunWindow(const Options& options) {
         if (!hidden) {
             painter.Draw(engine);
             inspector.Draw(engine, painter.stats(), frameMs);
+            // The inspector may edit the scene after the picture's layout.
+            if (inspector.visible()) engine.ui().ForgetPaintLayout();
         }
         double gameSeconds = engine.time().unscaledTime;
         if (options.recordDir && !capture.Record(*options.recordDir, ++recorded, error)) {

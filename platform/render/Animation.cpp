@@ -335,7 +335,8 @@ void Animation::Update() {
     if (!(dt > 0)) return;
     for (State& s : states_)
         Advance(s, dt);
-    Apply();
+    // Poses are for the eye: unseen, the clips keep their times and end as they would.
+    if (Engine::presentationShown()) Apply();
     for (State& s : states_)
         if (s.enabled && ModeOf(s) == WrapMode::Once && s.time >= s.length_) {
             s.enabled = false;

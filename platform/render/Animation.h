@@ -9,6 +9,8 @@
 // CrossFade fades the named clip in and every other clip out over `fadeLength`; where two clips
 // animate the same property the result is their weighted mean. Disabling the component stops
 // sampling but keeps the clips' places; enabling it with `playAutomatically` plays `clip`.
+// With the engine's presentation off the clips advance, fade and end as ever but write no pose
+// (Sample still does).
 
 #include <string>
 #include <string_view>

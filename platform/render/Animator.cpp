@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/routines/Time.h"
 
@@ -221,7 +222,7 @@ void Animator::Enter(const AnimatorTransition& t) {
 }
 
 void Animator::LateUpdate() {
-    if (states.empty()) return;
+    if (states.empty() || !Engine::presentationShown()) return;
     float dt =
         (unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * std::max(0.0f, speed);
     if (!(dt > 0)) return;  // frozen: time stands still, set triggers wait

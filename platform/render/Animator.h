@@ -10,7 +10,8 @@
 // current state, each list in scene order. At most one transition fires per frame. A trigger
 // stays set until a firing transition that tests it consumes it, or ResetTrigger. A `speed` of 0
 // (or a frozen game clock) freezes the machine: time stands still and nothing fires; set
-// triggers wait.
+// triggers wait. So does the engine's presentation switched off (headless: the controller only
+// records its parameters, as nothing but the drawer reads its states).
 //
 // Scene data:
 //   "states": [{"name": "Idle", "clip": "Worker_Idle"}, {"name": "Walk", "clip": "Worker_Walk",

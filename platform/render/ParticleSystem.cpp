@@ -132,6 +132,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitNow(int count) {
+    if (!Engine::presentationShown()) return;  // unseen: cycles run, nothing flies
     int room = std::clamp(maxParticles, 0, kParticleLimit) - particleCount();
     count = std::min(count, room);
     if (count <= 0) return;

@@ -5,7 +5,8 @@
 // `gravityModifier` and dies after its lifetime. Simulated in Update on scaled time (real time
 // with `unscaledTime`), in world space: particles stay where they were emitted if the emitter
 // moves. The drawer reads particles(); their storage is reused, so a steady stream allocates
-// nothing per frame.
+// nothing per frame. With the engine's presentation off the emission cycles run as ever but no
+// particle is made (a one-shot then stops playing when its emission ends).
 //
 // Randomness is deterministic yet leaves the game's random sequence alone: each system draws
 // from a stream of its own (through Random's mapping), seeded from `randomSeed`, or when that is

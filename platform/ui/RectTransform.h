@@ -5,12 +5,12 @@
 // relative to the anchors' reference point (the point of the anchor rectangle at `pivot`).
 //
 // The object's Transform and anchoredPosition are two views of one position: the UI layout
-// (UiSystem::Layout, run at the start of each frame, before drawing and by every query
-// below) writes transform.localPosition from anchoredPosition when anchoredPosition changed
-// or when nothing moved the transform; when code moved the transform instead (a tween on
-// localPosition or position()), anchoredPosition is read back from it. So a change is seen
-// by the transform at the next layout: code that writes anchoredPosition and at once reads
-// transform().position() calls ForceUpdateRectTransforms() in between.
+// (UiSystem's, run by hit tests and before drawing, and this rectangle's own chain by every
+// query below) writes transform.localPosition from anchoredPosition when anchoredPosition
+// changed or when nothing moved the transform; when code moved the transform instead (a tween
+// on localPosition or position()), anchoredPosition is read back from it. So a change is seen
+// by the transform at the next layout, which no frame makes by itself: code that writes
+// anchoredPosition and then reads transform().position() calls ForceUpdateRectTransforms().
 //
 // rect() is in the object's local units with the pivot at the origin; on a screen-space
 // canvas world units are screen pixels.

@@ -132,7 +132,21 @@ size_t UiSystem::LayoutTree(GameObject& o, Rect parent, Canvas& canvas, size_t& 
     return changed;
 }
 
+namespace {
+Vector2 ScreenNow() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+}  // namespace
+
+void UiSystem::LayoutForPaint() const {
+    Layout();
+    paintLayout_ = true;
+    paintScreen_ = ScreenNow();
+}
+
 void UiSystem::Layout() const {
+    ++layoutPasses_;
+    paintLayout_ = false;  // made in a frame: game code may change it before the frame ends
     size_t changed = 0, visited = 0;
     for (Canvas* c : SortedCanvases()) {
         c->ApplyScreenPlacement();
@@ -190,12 +204,17 @@ GameObject* UiSystem::pressed() const {
 }
 
 void UiSystem::DispatchPointer(const InputState& input) {
-    Layout();
     Vector2 pos = input.pointer();
     const bool pressing = input.buttonDownThisFrame() || input.buttonUpThisFrame();
-    // A pointer that neither moved nor pressed, over a layout that moved nothing, is over what
-    // it was over: no hit test, and no enter or exit to send.
-    if (!pressing && hitValid_ && pos == hitPointer_ && layoutVersion_ == hitLayout_) return;
+    // The drawer's layout of the last frame stands when only input came since (the pointer does
+    // not move rectangles; a resized screen does).
+    const bool painted = paintLayout_ && paintScreen_ == ScreenNow();
+    paintLayout_ = false;
+    // A still pointer is over what it was over: no layout, no hit test, no enter or exit. With
+    // the drawer's layout at hand, a rectangle it moved under the pointer is tested too.
+    if (!pressing && hitValid_ && pos == hitPointer_ && (!painted || layoutVersion_ == hitLayout_))
+        return;
+    if (!painted) Layout();
     GameObject* hit = TopmostAt(pos);
     ++dispatchHitTests_;
     hitValid_ = true;

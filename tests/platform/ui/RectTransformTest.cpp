@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace isle {
 namespace {
@@ -89,13 +90,16 @@ TEST_F(RectTransformTest, TransformAndAnchoredPositionStayOneValue) {
     EXPECT_EQ(r.transform().localPosition, (Vector3{-540 + 30, -960 + 40, 0}));
     EXPECT_EQ(r.transform().position(), (Vector3{30, 40, 0})) << "screen pixels";
 
-    // A tween that moves the transform is read back into anchoredPosition ...
+    // A tween that moves the transform is read back into anchoredPosition at the next layout
+    // (here the drawer's) ...
     r.transform().SetPosition({100, 200, 0});
     engine.Step(1.0f / 60);
+    engine.ui().Layout();
     EXPECT_EQ(r.anchoredPosition, (Vector2{100, 200}));
     // ... and a later anchoredPosition wins over the transform.
     r.anchoredPosition = {5, 6};
     engine.Step(1.0f / 60);
+    engine.ui().Layout();
     EXPECT_EQ(r.transform().position(), (Vector3{5, 6, 0}));
 
     // Offsets move edges, not the other edge.

@@ -173,58 +173,155 @@ TEST_F(UiSystemTest, EnterAndExitFollowThePointer) {
 }
 
 // The pointer is tested against the UI only when something moved: the pointer, a press or a
-// release, or a rectangle. A still pointer over a still UI costs a layout check and no test.
-TEST_F(UiSystemTest, AStillPointerOverAStillLayoutIsNotTestedAgain) {
+// release, or (where a drawer lays out after every frame, as the window does) a rectangle under
+// it. Headless, nobody lays out between frames: a rectangle that moves under a still pointer
+// is seen at the pointer's next move or press.
+TEST_F(UiSystemTest, AStillPointerIsTestedAgainOnlyWhenSomethingMoved) {
     Load();
     UiSystem& ui = engine.ui();
     RectTransform* buy = button->GetComponent<RectTransform>();
-    Move(kOnButton);
-    probe->Reset();
+    RectTransform* label =
+        engine.scenes().active().FindPath("Canvas/Panel/Buy/Label")->GetComponent<RectTransform>();
     struct Case {
         const char* what;
         std::function<void()> change;
-        bool tested;
+        bool tested;  // drawn after every frame
         int enters, exits;
+        bool testedHeadless;
+        int entersHeadless, exitsHeadless;
     };
     const Case cases[] = {
-        {"nothing", [] {}, false, 0, 0},
+        {"nothing", [] {}, false, 0, 0, false, 0, 0},
         {"the button slides from under the pointer",
          [&] {
              buy->anchoredPosition = {0, 600};
          },
-         true, 0, 1},
-        {"nothing again", [] {}, false, 0, 0},
+         true, 0, 1, false, 0, 0},
+        {"nothing again", [] {}, false, 0, 0, false, 0, 0},
         {"it comes back",
          [&] {
              buy->anchoredPosition = {0, 0};
          },
-         true, 1, 0},
+         true, 1, 0, false, 0, 0},
         {"its label grows (a rectangle changed)",
          [&] {
-             engine.scenes()
-                 .active()
-                 .FindPath("Canvas/Panel/Buy/Label")
-                 ->GetComponent<RectTransform>()
-                 ->sizeDelta = {320, 80};
+             label->sizeDelta = {320, 80};
          },
-         true, 0, 0},
+         true, 0, 0, false, 0, 0},
         // An object switched off hears no exit (its handlers are off), as before.
-        {"the button is switched off", [&] { button->gameObject().SetActive(false); }, true, 0, 0},
-        {"and on", [&] { button->gameObject().SetActive(true); }, true, 1, 0},
-        {"a press where it stands", [&] { engine.input().PointerDown(kOnButton); }, true, 0, 0},
-        {"the release", [&] { engine.input().PointerUp(kOnButton); }, true, 0, 0},
+        {"the button is switched off", [&] { button->gameObject().SetActive(false); }, true, 0, 0,
+         false, 0, 0},
+        {"and on", [&] { button->gameObject().SetActive(true); }, true, 1, 0, false, 0, 0},
+        {"a press where it stands", [&] { engine.input().PointerDown(kOnButton); }, true, 0, 0,
+         true, 0, 0},
+        {"the release", [&] { engine.input().PointerUp(kOnButton); }, true, 0, 0, true, 0, 0},
+    };
+    for (bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn after every frame" : "headless");
+        Move(kOff);
+        Move(kOnButton);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            probe->Reset();
+            const uint64_t before = ui.dispatchHitTests();
+            c.change();  // as game code in the frame before
+            if (drawn) ui.LayoutForPaint();
+            engine.Step(kFrame);
+            const bool tested = drawn ? c.tested : c.testedHeadless;
+            EXPECT_EQ(ui.dispatchHitTests() - before, tested ? 1u : 0u);
+            EXPECT_EQ(probe->enters, drawn ? c.enters : c.entersHeadless);
+            EXPECT_EQ(probe->exits, drawn ? c.exits : c.exitsHeadless);
+        }
+        EXPECT_EQ(probe->taps, 1) << "the release over the button clicks it";
+        label->sizeDelta = {300, 80};
+    }
+}
+
+// Headless nothing lays the UI out just because a frame passed; whatever needs rectangles lays
+// out first and sees every change made before it.
+TEST_F(UiSystemTest, TheLayoutIsMadeWhenRectanglesAreNeeded) {
+    Load();
+    UiSystem& ui = engine.ui();
+    RectTransform* buy = button->GetComponent<RectTransform>();
+    Move(kOnButton);
+    const uint64_t passes = ui.layoutPasses();
+    engine.RunFrames(30);
+    EXPECT_EQ(ui.layoutPasses(), passes) << "still frames lay out nothing";
+
+    // A rectangle read after a change is fresh, without any frame in between.
+    buy->anchoredPosition = {0, 500};
+    EXPECT_EQ(buy->screenCorners()[0], (Vector2{540 - 200, 960 + 500 - 100}));
+    EXPECT_EQ(buy->transform().position(), (Vector3{540, 960 + 500, 0}));
+
+    // A hit test after a change sees the new rectangles: the moved button, a panel switched on.
+    buy->anchoredPosition = {0, -200};
+    EXPECT_EQ(ui.HitTest({540, 960 - 250}), &button->gameObject());
+    EXPECT_NE(ui.HitTest({540, 960 + 450}), &button->gameObject());
+    GameObject* other = engine.scenes().active().FindPath("Canvas/Panel/Other");
+    other->GetComponent<RectTransform>()->anchoredPosition = {0, 400};
+    EXPECT_EQ(ui.HitTest({540, 960 + 400}), other);
+    engine.input().SetPointerPosition({540, 960 + 400});
+    EXPECT_TRUE(ui.IsPointerOverUI());
+
+    // So does a tap in the next frame: it lays out first and clicks where the button is now.
+    buy->anchoredPosition = {0, -300};
+    probe->Reset();
+    engine.input().PointerDown({540, 960 - 300});
+    engine.input().PointerUp({540, 960 - 300});
+    engine.Step(kFrame);
+    EXPECT_EQ(probe->taps, 1);
+    EXPECT_EQ(probe->others, 0);
+}
+
+// The window lays out once a frame, to draw; the next frame's pointer dispatch uses that layout
+// unless something other than input came in between (a scene load, a resized screen).
+TEST_F(UiSystemTest, TheDrawersLayoutServesTheNextFramesDispatch) {
+    Load();
+    UiSystem& ui = engine.ui();
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        uint64_t passes;  // in the frame's dispatch
+    };
+    float x = 100;
+    const Case cases[] = {
+        {"only the pointer moved",
+         [&] {
+             engine.input().SetPointerPosition({x += 10, 700});
+         },
+         0},
+        {"a tool changed the scene",
+         [&] {
+             engine.input().SetPointerPosition({x += 10, 700});
+             ui.ForgetPaintLayout();
+         },
+         1},
+        {"the screen turned",
+         [&] {
+             engine.input().SetPointerPosition({x += 10, 700});
+             engine.input().screenSize = {1920, 1080};
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        probe->Reset();
-        const uint64_t before = ui.dispatchHitTests();
-        c.change();
+        engine.input().screenSize = {1080, 1920};
+        ui.LayoutForPaint();
+        const uint64_t before = ui.layoutPasses();
+        const uint64_t tests = ui.dispatchHitTests();
+        c.between();
         engine.Step(kFrame);
-        EXPECT_EQ(ui.dispatchHitTests() - before, c.tested ? 1u : 0u);
-        EXPECT_EQ(probe->enters, c.enters);
-        EXPECT_EQ(probe->exits, c.exits);
+        EXPECT_EQ(ui.layoutPasses() - before, c.passes);
+        EXPECT_EQ(ui.dispatchHitTests() - tests, 1u) << "the moved pointer is tested";
     }
-    EXPECT_EQ(probe->taps, 1) << "the release over the button clicks it";
+    engine.input().screenSize = {1080, 1920};
+    ui.LayoutForPaint();
+    std::string error;
+    ASSERT_TRUE(engine.scenes().LoadSceneFromText(kScene, "ui.json", &error)) << error;
+    const uint64_t before = ui.layoutPasses();
+    engine.input().SetPointerPosition({300, 300});
+    engine.Step(kFrame);
+    EXPECT_EQ(ui.layoutPasses() - before, 1u) << "a loaded scene is laid out afresh";
 }
 
 // Only rectangles whose inputs changed are stepped, but a change reaches everything laid out
