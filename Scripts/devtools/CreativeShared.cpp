@@ -149,8 +149,9 @@ CustomerControl* CopyStagedCustomer(const std::vector<Ref<CustomerControl>>& tem
 bool HasArrived(const CustomerControl& customer) {
     const NavMeshAgent* agent = customer.agent.get();
     if (!agent) return true;
-    return !agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance &&
-           (!agent->hasPath() || agent->velocity().sqrMagnitude() == 0);
+    // The remaining distance walks the corridor: asked last, only of a figure that stands.
+    return !agent->pathPending() && (!agent->hasPath() || agent->velocity().sqrMagnitude() == 0) &&
+           agent->remainingDistance() <= agent->stoppingDistance;
 }
 
 void HandOverOrder(CustomerControl& customer, CustomerManager& manager, OrderBubble& bubble,

@@ -113,8 +113,9 @@ void CustomerControl::SetCreativeData(CustomerManager* _CustomerManager, float _
 bool CustomerControl::IsFinishWalk() const {
     if (!agent) return true;  // placed, not walked
     const NavMeshAgent& a = *agent;
-    return !a.pathPending() && a.remainingDistance() <= a.stoppingDistance &&
-           (!a.hasPath() || a.velocity().sqrMagnitude() == 0);
+    // The remaining distance walks the corridor: asked last, only of a figure that stands.
+    return !a.pathPending() && (!a.hasPath() || a.velocity().sqrMagnitude() == 0) &&
+           a.remainingDistance() <= a.stoppingDistance;
 }
 
 void CustomerControl::Waiting() {

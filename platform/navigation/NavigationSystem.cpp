@@ -46,6 +46,17 @@ constexpr float kUnstickSeconds = 1.0f;  // how long an unstuck agent walks with
 constexpr int kAvoidanceQuality = 1;     // index into the avoidance presets set up in Build
 constexpr int kMaxCorridor = 256;        // DetourCrowd's corridor length
 
+// One crowd agent as RestStanders sees it.
+struct RestBody {
+    float x = 0, z = 0, radius = 0;
+    float drift = 0;  // bound on integration's move this step
+    float shove = 0;  // bound on the collision passes' move, should it touch anyone
+    int slot = -1;    // a standing agent's slot
+    bool walking = false;
+    bool touchable = false;
+    bool clear = true;
+};
+
 template <class T, void (*Free)(T*)>
 struct DetourDeleter {
     void operator()(T* p) const { Free(p); }
@@ -92,6 +103,7 @@ struct NavigationSystem::Detour {
     dtQueryFilter filter;
     Bounds bounds;
     mutable std::vector<float> straight = std::vector<float>((kMaxCorridor + 2) * 3);
+    std::vector<RestBody> bodies;  // RestStanders' scratch
     // Polygons by connected piece of the mesh (an island, or ground walled in by obstacles).
     std::vector<int> islandOf;  // by polygon index in the tile
     std::vector<std::vector<dtPolyRef>> islands;
@@ -241,6 +253,77 @@ void ClearUnsetFields(dtCrowdAgent& ag) {
     ag.targetReplan = false;
 }
 
+// What a crowd step reads and writes of one standing agent (walking state, no move target,
+// no velocity, a corridor of one polygon): as plain bytes, so that "the step left it exactly
+// as it was" is one comparison. Scratch the step recomputes before use (neighbours, collision
+// displacement, corners) is left out.
+struct Stance {
+    float npos[3], vel[3], nvel[3], dvel[3];
+    float pos[3], target[3];  // the corridor's
+    dtPolyRef first;
+    int pathCount;
+    float boundaryCenter[3];
+    int boundarySegments;
+    unsigned char state, targetState;
+    bool partial;
+    dtCrowdAgentParams params;
+};
+
+Stance StanceOf(const dtCrowdAgent& ag) {
+    Stance s;
+    std::memset(&s, 0, sizeof(s));  // padding too: compared bytewise
+    dtVcopy(s.npos, ag.npos);
+    dtVcopy(s.vel, ag.vel);
+    dtVcopy(s.nvel, ag.nvel);
+    dtVcopy(s.dvel, ag.dvel);
+    dtVcopy(s.pos, ag.corridor.getPos());
+    dtVcopy(s.target, ag.corridor.getTarget());
+    s.first = ag.corridor.getFirstPoly();
+    s.pathCount = ag.corridor.getPathCount();
+    dtVcopy(s.boundaryCenter, ag.boundary.getCenter());
+    s.boundarySegments = ag.boundary.getSegmentCount();
+    s.state = ag.state;
+    s.targetState = ag.targetState;
+    s.partial = ag.partial;
+    std::memcpy(static_cast<void*>(&s.params), &ag.params, sizeof(s.params));
+    return s;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+bool SameBits3(const float* a, const float (&b)[3]) {
+    return std::memcmp(a, b, sizeof(b)) == 0;
+}
+
+// Whether `ag` stands exactly as `s` recorded (StanceOf(ag) == s, without building it).
+bool InStance(const dtCrowdAgent& ag, const Stance& s) {
+    return SameBits3(ag.npos, s.npos) && SameBits3(ag.vel, s.vel) && SameBits3(ag.nvel, s.nvel) &&
+           SameBits3(ag.dvel, s.dvel) && SameBits3(ag.corridor.getPos(), s.pos) &&
+           SameBits3(ag.corridor.getTarget(), s.target) && ag.corridor.getFirstPoly() == s.first &&
+           ag.corridor.getPathCount() == s.pathCount &&
+           SameBits3(ag.boundary.getCenter(), s.boundaryCenter) &&
+           ag.boundary.getSegmentCount() == s.boundarySegments && ag.state == s.state &&
+           ag.targetState == s.targetState && ag.partial == s.partial &&
+           SameBits(ag.params, s.params);
+}
+
+float Norm1(const float* v) {  // >= the length
+    return std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]);
+}
+
+bool IsZero(const float* v) {
+    return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
+}
+
+// Walking without a move target and without any velocity: the crowd integrates nothing for it.
+bool Standing(const dtCrowdAgent& ag) {
+    return ag.active && ag.state == DT_CROWDAGENT_STATE_WALKING &&
+           ag.targetState == DT_CROWDAGENT_TARGET_NONE && IsZero(ag.vel) && IsZero(ag.nvel) &&
+           IsZero(ag.dvel) && ag.corridor.getPathCount() == 1;
+}
+
 }  // namespace
 
 bool NavigationSystem::GrowCrowd() {
@@ -289,6 +372,11 @@ struct NavigationSystem::Slot {
     NavAgentParams applied;  // parameters last pushed to the crowd
     mutable float remainingCache = 0.0f;
     mutable uint64_t remainingStamp = ~uint64_t{0};
+    // Resting (see RestStanders): the stance a contact-free step last found and left as it was.
+    bool settled = false;
+    bool watched = false;  // this step is contact-free and standing: see whether it settles
+    bool resting = false;  // sits this step out
+    Stance stance;
 };
 
 NavigationSystem::NavigationSystem(int initialCrowdCapacity)
@@ -423,7 +511,12 @@ bool NavigationSystem::Place(Slot& s, Vector3 position) {
     p.radius = s.params.radius;
     p.height = s.params.height;
     s.crowd = dt_->crowd->addAgent(&onMesh.x, &p);
-    if (s.crowd < 0 && GrowCrowd()) s.crowd = dt_->crowd->addAgent(&onMesh.x, &p);
+    if (s.crowd < 0 && GrowCrowd()) {
+        for (Slot& other : slots_)
+            other.settled = false;  // a new crowd: everyone settles again
+        s.crowd = dt_->crowd->addAgent(&onMesh.x, &p);
+    }
+    s.settled = false;
     if (s.crowd < 0) return false;
     ClearUnsetFields(*dt_->crowd->getEditableAgent(s.crowd));
     s.position = onMesh;
@@ -481,6 +574,9 @@ void NavigationSystem::PushParams(Slot& s) {
 
 void NavigationSystem::SetParams(NavAgentHandle agent, const NavAgentParams& params) {
     if (Slot* s = Find(agent)) {
+        // Agents hand in their fields every frame. Unchanged, nothing needs pushing now: every
+        // crowd step pushes each agent's parameters before it moves anyone.
+        if (params == s->params) return;
         s->params = Sanitized(params);
         PushParams(*s);
     }
@@ -550,6 +646,7 @@ void NavigationSystem::ResetPath(NavAgentHandle agent) {
 
 void NavigationSystem::SetStopped(NavAgentHandle agent, bool stopped) {
     if (Slot* s = Find(agent)) {
+        if (s->stopped == stopped) return;  // as SetParams
         s->stopped = stopped;
         PushParams(*s);
     }
@@ -712,12 +809,129 @@ void NavigationSystem::StepCrowd(float dt) {
     // Steer: stopping, braking and the final run are decided before the crowd moves.
     for (Slot& s : slots_)
         if (s.live && s.crowd >= 0) Prepare(s, dt);
-    // Move: paths, avoidance and collisions.
+    // Move: paths, avoidance and collisions; standing agents nobody can reach sit it out.
+    RestStanders(dt);
     dt_->crowd->update(dt, nullptr);
+    WakeStanders(dt);
     ++updates_;
     // Read back: plans that finished, arrivals.
     for (Slot& s : slots_)
         if (s.live && s.crowd >= 0) Advance(s, dt);
+}
+
+// A standing agent costs the crowd a full step (boundary, neighbours, a move along the mesh)
+// that changes nothing about it unless someone pushes it. Such an agent is set aside for the
+// step (DetourCrowd skips agents that are not walking, yet keeps them in its neighbour grid, so
+// others still see, avoid and collide with it) when two things hold:
+//  - the last step it took in the same stance, contact-free, left that stance bit for bit as it
+//    was: the step is then a fixed point, and a step changes nothing but what it reads;
+//  - nobody can come within touching distance during this step. Each agent moves at most
+//    (|vel| + maxAcceleration dt) dt by integration, and each of the four collision passes moves
+//    it at most 0.35 x (its radius + the largest radius) (0.01 x its steering speed when two
+//    stand on each other), and only if it can touch someone at all.
+// The one thing the step changes of a standing agent, its replanning clock, is advanced by hand.
+void NavigationSystem::RestStanders(float dt) {
+    if (!restStanders_) return;
+    std::vector<RestBody>& bodies = dt_->bodies;
+    bodies.clear();
+    dtCrowd& crowd = *dt_->crowd;
+    bool anyStanding = false;
+    float maxRadius = 0.0f;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        s.watched = s.resting = false;
+        if (!s.live || s.crowd < 0) continue;
+        const dtCrowdAgent& ag = *crowd.getAgent(s.crowd);
+        RestBody b{.x = ag.npos[0], .z = ag.npos[2], .radius = ag.params.radius};
+        if (Standing(ag)) {
+            b.slot = static_cast<int>(i);
+            anyStanding = true;
+        } else {
+            s.settled = false;
+        }
+        if (ag.state == DT_CROWDAGENT_STATE_WALKING) {
+            b.walking = true;
+            if (b.slot < 0) b.drift = (Norm1(ag.vel) + ag.params.maxAcceleration * dt) * dt;
+            b.shove = 0.01f * std::max(Norm1(ag.dvel), ag.params.maxSpeed);
+        }
+        maxRadius = std::max(maxRadius, b.radius);
+        bodies.push_back(b);
+    }
+    if (!anyStanding) return;
+    constexpr float kSlack = 0.01f;  // metres, far above any rounding in these sums
+    float maxDrift = 0.0f, maxShove = 0.0f;
+    for (RestBody& b : bodies) {
+        // Four passes, each at most 0.35 x the overlap, or 0.01 x the steering speed for two
+        // figures on top of each other (doubled: the step steers before it collides).
+        if (b.walking) b.shove = 4.0f * std::max(0.35f * (b.radius + maxRadius), 2.0f * b.shove);
+        maxDrift = std::max(maxDrift, b.drift);
+        maxShove = std::max(maxShove, b.shove);
+    }
+    // By x, for the sweep below (a handful of agents is sorted cheapest by insertion).
+    auto byX = [](const RestBody& a, const RestBody& b) { return a.x < b.x; };
+    if (bodies.size() > 16) {
+        std::sort(bodies.begin(), bodies.end(), byX);
+    } else {
+        for (size_t i = 1; i < bodies.size(); ++i)
+            for (size_t j = i; j > 0 && byX(bodies[j], bodies[j - 1]); --j)
+                std::swap(bodies[j], bodies[j - 1]);
+    }
+    const float window = 2.0f * (maxRadius + maxDrift + maxShove) + kSlack;
+    auto eachPair = [&](auto&& visit) {
+        for (size_t i = 0; i < bodies.size(); ++i)
+            for (size_t j = i + 1; j < bodies.size() && bodies[j].x - bodies[i].x <= window; ++j) {
+                const float dx = bodies[j].x - bodies[i].x, dz = bodies[j].z - bodies[i].z;
+                visit(bodies[i], bodies[j], dx * dx + dz * dz);
+            }
+    };
+    // Who can touch anyone at all this step: only they can be shoved.
+    eachPair([&](RestBody& a, RestBody& b, float d2) {
+        const float reach = a.radius + b.radius + a.drift + b.drift + 2.0f * maxShove + kSlack;
+        if (d2 <= reach * reach) a.touchable = b.touchable = true;
+    });
+    // A standing agent is clear when nobody's furthest move reaches it.
+    eachPair([&](RestBody& a, RestBody& b, float d2) {
+        if (a.slot < 0 && b.slot < 0) return;
+        const float touch = a.radius + b.radius + kSlack;
+        const float aReach = touch + a.drift + (a.touchable ? a.shove : 0.0f);
+        const float bReach = touch + b.drift + (b.touchable ? b.shove : 0.0f);
+        if (d2 <= bReach * bReach) a.clear = false;
+        if (d2 <= aReach * aReach) b.clear = false;
+    });
+    for (const RestBody& b : bodies) {
+        if (b.slot < 0) continue;
+        Slot& s = slots_[static_cast<size_t>(b.slot)];
+        if (!b.clear) {
+            s.settled = false;
+            continue;
+        }
+        dtCrowdAgent& ag = *crowd.getEditableAgent(s.crowd);
+        if (s.settled && InStance(ag, s.stance)) {
+            s.resting = true;
+            ag.state = DT_CROWDAGENT_STATE_INVALID;
+        } else {
+            s.settled = false;
+            s.watched = true;
+            s.stance = StanceOf(ag);
+        }
+    }
+}
+
+void NavigationSystem::WakeStanders(float dt) {
+    if (!restStanders_) return;
+    dtCrowd& crowd = *dt_->crowd;
+    for (Slot& s : slots_) {
+        if (s.resting) {
+            dtCrowdAgent& ag = *crowd.getEditableAgent(s.crowd);
+            ag.state = DT_CROWDAGENT_STATE_WALKING;
+            ag.targetReplanTime += dt;  // as the crowd's path check does for walking agents
+            s.resting = false;
+            ++restedSteps_;
+        } else if (s.watched) {
+            s.settled = InStance(*crowd.getAgent(s.crowd), s.stance);
+            s.watched = false;
+        }
+    }
 }
 
 void NavigationSystem::Prepare(Slot& s, float dt) {

@@ -100,6 +100,11 @@ class NavigationSystem {
     // Moves every agent one crowd step of `dt` scaled seconds; dt <= 0 does nothing.
     void Update(float dt);
     uint64_t updateCount() const { return updates_; }
+    // Standing agents that nobody can reach sit crowd steps out, which moves no one
+    // differently (on by default; off steps every agent, a reference for tests and benchmarks).
+    void SetRestingStanders(bool on) { restStanders_ = on; }
+    // Agent steps sat out so far.
+    uint64_t restedAgentSteps() const { return restedSteps_; }
 
     // Adds an agent at the mesh point nearest `position`. Without a mesh it waits off the mesh
     // until one is built. Returns none (with a log line) when all kMaxAgents are in use.
@@ -160,6 +165,8 @@ class NavigationSystem {
     float Remaining(const Slot& slot) const;
     float CorridorLength(const Slot& slot) const;
     void StepCrowd(float dt);
+    void RestStanders(float dt);  // before the crowd moves: sets resting agents aside
+    void WakeStanders(float dt);  // after: puts them back, sees who settled
     bool GrowCrowd();  // doubles a full crowd's capacity, every agent walking on as it was
 
     std::unique_ptr<Detour> dt_;
@@ -168,6 +175,8 @@ class NavigationSystem {
     int liveAgents_ = 0;
     int polygonCount_ = 0;
     uint64_t updates_ = 0;
+    bool restStanders_ = true;
+    uint64_t restedSteps_ = 0;
     int initialCapacity_;
     NavBuildSettings settings_;
     std::filesystem::path cacheDir_;

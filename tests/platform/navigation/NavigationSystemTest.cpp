@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -368,6 +370,82 @@ TEST_F(NavigationTest, TheCrowdGrowsWithItsAgentsAndEveryoneWalksAsInARoomyOne) 
     inRoomy.erase(inRoomy.begin() + 2);
     step(60 * 8);
     EXPECT_EQ(small.agentCount(), 12);
+}
+
+// Standing agents nobody can reach sit crowd steps out. Figures that queue, get bumped by
+// passers-by, brake to a halt, are warped and sent on must all walk bit for bit as in a crowd
+// that steps everyone.
+TEST_F(NavigationTest, StandingAgentsSitOutStepsWithoutMovingAnyoneDifferently) {
+    NavigationSystem resting, stepping;
+    stepping.SetRestingStanders(false);
+    ASSERT_TRUE(resting.Install(bake));
+    ASSERT_TRUE(stepping.Install(bake));
+    std::vector<NavAgentHandle> inResting, inStepping;
+    auto add = [&](Vector3 from, Vector3 to, float stoppingDistance, bool brakes = true) {
+        for (auto [n, list] :
+             {std::pair{&resting, &inResting}, std::pair{&stepping, &inStepping}}) {
+            list->push_back(n->AddAgent(from, {.acceleration = brakes ? 8.0f : 100.0f,
+                                               .radius = 0.4f,
+                                               .stoppingDistance = stoppingDistance,
+                                               .autoBraking = brakes}));
+            if (to != from) {
+                ASSERT_TRUE(n->SetDestination(list->back(), to));
+            }
+        }
+    };
+    auto both = [&](size_t i, auto&& act) {
+        act(resting, inResting[i]);
+        act(stepping, inStepping[i]);
+    };
+    auto bits = [](Vector3 v) {
+        return std::array{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                          std::bit_cast<uint32_t>(v.z)};
+    };
+    auto step = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            resting.Update(kDt);
+            stepping.Update(kDt);
+            for (size_t i = 0; i < inResting.size(); ++i) {
+                NavAgentHandle r = inResting[i], s = inStepping[i];
+                ASSERT_EQ(bits(resting.Position(r)), bits(stepping.Position(s))) << "agent " << i;
+                ASSERT_EQ(bits(resting.Velocity(r)), bits(stepping.Velocity(s))) << "agent " << i;
+                ASSERT_EQ(resting.PathState(r), stepping.PathState(s)) << "agent " << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(resting.RemainingDistance(r)),
+                          std::bit_cast<uint32_t>(stepping.RemainingDistance(s)));
+            }
+        }
+    };
+    // A queue of five, 1.2 apart, with a customer close beside its head.
+    for (int i = 0; i < 5; ++i) {
+        const float x = 6.0f + 1.2f * static_cast<float>(i);
+        add({x, 0, -18}, {x, 0, -10}, 0.1f);
+    }
+    add({5, 0, -18}, {5.2f, 0, -9.3f}, 0.3f);
+    add({20, 0, -18}, {25, 0, -5}, 0.0f);  // far off: rests alone
+    add({15, 0, 10}, {15, 0, 10}, 0.0f);   // to be run into at full speed
+    // Two standing 0.03 apart, about to be shoved one into the other.
+    add({20, 0, -12}, {20, 0, -12}, 0.0f);
+    add({20.83f, 0, -12}, {20.83f, 0, -12}, 0.0f);
+    step(60 * 6);
+    // Figures sent onto standing ones' spots walk the final stretch straight into them;
+    // passers-by cut through the queue; one of the queue walks off.
+    add({15.1f, 0, 16}, {15, 0, 10}, 0.0f, false);  // at full speed, no braking
+    add({8.4f, 0, -3}, {8.4f, 0, -10}, 0.0f);
+    add({14, 0, -12}, {19.6f, 0, -12}, 0.0f);
+    add({9, 0, -16}, {9.5f, 0, -4}, 0.2f);
+    add({13, 0, -4}, {7, 0, -16}, 0.2f);
+    step(30);
+    both(4, [](NavigationSystem& n, NavAgentHandle a) { n.SetDestination(a, {18, 0, 0}); });
+    step(60 * 4);
+    // One brakes to a halt mid-walk, one is warped into the queue, one is stopped and let go.
+    both(13, [](NavigationSystem& n, NavAgentHandle a) { n.ResetPath(a); });
+    both(6, [](NavigationSystem& n, NavAgentHandle a) { n.Warp(a, {8.4f, 0, -9.6f}); });
+    both(14, [](NavigationSystem& n, NavAgentHandle a) { n.SetStopped(a, true); });
+    step(60 * 2);
+    both(14, [](NavigationSystem& n, NavAgentHandle a) { n.SetStopped(a, false); });
+    step(60 * 4);
+    EXPECT_GT(resting.restedAgentSteps(), 60u * 10) << "nobody rested: nothing was compared";
+    EXPECT_EQ(stepping.restedAgentSteps(), 0u);
 }
 
 TEST(NavigationRebuildTest, AgentsWaitForAMeshAndSurviveRebuilds) {
