@@ -106,8 +106,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
 }
 
 void NavMeshAgent::OnNavigationPrepare() {
-    nav_->SetParams(agent_, Params());
-    nav_->SetStopped(agent_, isStopped);
+    nav_->Sync(agent_, Params(), isStopped);
     if (!updatePosition) {
         // Switched back on later, the object jumps to the agent rather than the reverse.
         tracking_ = false;
@@ -124,15 +123,14 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 void NavMeshAgent::OnNavigationMoved(float dt) {
-    if (!nav_->IsOnNavMesh(agent_)) return;  // off the mesh the object keeps its own place
+    Vector3 p, v;
+    if (!nav_->Pose(agent_, p, v)) return;  // off the mesh the object keeps its own place
     if (updatePosition) {
-        Vector3 p = nav_->Position(agent_);
         if (!tracking_ || p != written_) transform().SetPosition(p);
         written_ = p;
         tracking_ = true;
     }
     if (updateRotation) {
-        Vector3 v = nav_->Velocity(agent_);
         if (v.x * v.x + v.z * v.z > 1e-6f) {
             Vector3 forward = transform().rotation() * Vector3::forward();
             float current = std::atan2(forward.x, forward.z) * Mathf::Rad2Deg;

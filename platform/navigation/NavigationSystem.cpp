@@ -582,6 +582,14 @@ void NavigationSystem::SetParams(NavAgentHandle agent, const NavAgentParams& par
     }
 }
 
+void NavigationSystem::Sync(NavAgentHandle agent, const NavAgentParams& params, bool stopped) {
+    Slot* s = Find(agent);
+    if (!s || (params == s->params && stopped == s->stopped)) return;  // as SetParams
+    s->params = Sanitized(params);
+    s->stopped = stopped;
+    PushParams(*s);
+}
+
 NavAgentParams NavigationSystem::Params(NavAgentHandle agent) const {
     const Slot* s = Find(agent);
     return s ? s->params : NavAgentParams{};
@@ -721,6 +729,15 @@ Vector3 NavigationSystem::Position(NavAgentHandle agent) const {
     const Slot* s = Find(agent);
     if (!s) return {};
     return s->crowd >= 0 ? V(dt_->crowd->getAgent(s->crowd)->npos) : s->position;
+}
+
+bool NavigationSystem::Pose(NavAgentHandle agent, Vector3& position, Vector3& velocity) const {
+    const Slot* s = Find(agent);
+    if (!s || s->crowd < 0) return false;
+    const dtCrowdAgent* ag = dt_->crowd->getAgent(s->crowd);
+    position = V(ag->npos);
+    velocity = V(ag->vel);
+    return true;
 }
 
 Vector3 NavigationSystem::Velocity(NavAgentHandle agent) const {

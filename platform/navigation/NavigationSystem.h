@@ -117,6 +117,8 @@ class NavigationSystem {
 
     void SetParams(NavAgentHandle agent, const NavAgentParams& params);
     NavAgentParams Params(NavAgentHandle agent) const;
+    // SetParams and SetStopped at once (what a driver hands in before every update).
+    void Sync(NavAgentHandle agent, const NavAgentParams& params, bool stopped);
 
     // Plans a path to the reachable mesh point nearest `target`; false if the agent is not on a
     // mesh. The plan completes in a later Update (pending until then).
@@ -144,6 +146,8 @@ class NavigationSystem {
     Vector3 Velocity(NavAgentHandle agent) const;
     Vector3 DesiredVelocity(NavAgentHandle agent) const;
     bool IsOnNavMesh(NavAgentHandle agent) const;
+    // Position and Velocity at once; false (nothing written) while off the mesh.
+    bool Pose(NavAgentHandle agent, Vector3& position, Vector3& velocity) const;
 
     // The mesh point nearest `position`, if one lies within `maxDistance` of it.
     bool SamplePosition(Vector3 position, float maxDistance, Vector3& hit) const;
