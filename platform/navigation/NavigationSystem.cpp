@@ -810,6 +810,13 @@ float NavigationSystem::CorridorLength(const Slot& s) const {
 
 void NavigationSystem::Update(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    if (crowdInterval_ > 1) {
+        gatheredDt_ += dt;
+        if (++gathered_ < crowdInterval_) return;
+        dt = gatheredDt_;
+        gathered_ = 0;
+        gatheredDt_ = 0.0f;
+    }
     // Listeners may push parameters or moves, never add or remove agents here: walk by index.
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].live && slots_[i].listener) slots_[i].listener->OnNavigationPrepare();

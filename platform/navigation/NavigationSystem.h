@@ -18,6 +18,7 @@
 // or out of reach is clamped to the nearest point the agent can reach, and that point becomes
 // the destination.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -105,6 +106,11 @@ class NavigationSystem {
     void SetRestingStanders(bool on) { restStanders_ = on; }
     // Agent steps sat out so far.
     uint64_t restedAgentSteps() const { return restedSteps_; }
+    // Steps the crowd only every `frames` updates (>= 1), with the time gathered meanwhile;
+    // agents stand still in between. 1, the default, is the game as the window plays it; more
+    // trades where figures walk (and so the economy) for speed in headless runs.
+    void SetCrowdInterval(int frames) { crowdInterval_ = std::max(1, frames); }
+    int crowdInterval() const { return crowdInterval_; }
 
     // Adds an agent at the mesh point nearest `position`. Without a mesh it waits off the mesh
     // until one is built. Returns none (with a log line) when all kMaxAgents are in use.
@@ -180,6 +186,9 @@ class NavigationSystem {
     int polygonCount_ = 0;
     uint64_t updates_ = 0;
     bool restStanders_ = true;
+    int crowdInterval_ = 1;
+    int gathered_ = 0;  // updates whose time waits for the next crowd step
+    float gatheredDt_ = 0.0f;
     uint64_t restedSteps_ = 0;
     int initialCapacity_;
     NavBuildSettings settings_;

@@ -448,6 +448,27 @@ TEST_F(NavigationTest, StandingAgentsSitOutStepsWithoutMovingAnyoneDifferently) 
     EXPECT_EQ(stepping.restedAgentSteps(), 0u);
 }
 
+// A crowd stepped every second update moves nobody in between, then walks the time gathered.
+TEST_F(NavigationTest, ACrowdSteppedEverySecondUpdateWalksTheGatheredTime) {
+    NavigationSystem sparse, together;
+    sparse.SetCrowdInterval(2);
+    ASSERT_TRUE(sparse.Install(bake));
+    ASSERT_TRUE(together.Install(bake));
+    NavAgentHandle a = sparse.AddAgent({5, 0, 5}), b = together.AddAgent({5, 0, 5});
+    ASSERT_TRUE(sparse.SetDestination(a, {15, 0, 5}));
+    ASSERT_TRUE(together.SetDestination(b, {15, 0, 5}));
+    sparse.Update(kDt);
+    EXPECT_TRUE(sparse.PathPending(a)) << "the first update only gathers its time";
+    EXPECT_EQ(sparse.updateCount(), 0u);
+    sparse.Update(kDt);
+    together.Update(2 * kDt);
+    EXPECT_EQ(sparse.updateCount(), 1u);
+    EXPECT_EQ(sparse.Position(a), together.Position(b)) << "one step of both updates' time";
+    for (int i = 0; i < 60 * 6; ++i)
+        sparse.Update(kDt);
+    EXPECT_EQ(sparse.PathState(a), NavPathState::Arrived);
+}
+
 TEST(NavigationRebuildTest, AgentsWaitForAMeshAndSurviveRebuilds) {
     NavigationSystem nav;
     NavAgentHandle a = nav.AddAgent({-20, 0, 0});
