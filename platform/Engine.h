@@ -83,8 +83,8 @@ class Engine {
     // Whether anyone sees the frames (on by default). Off, as headless runs set it, the work
     // whose results only a picture shows is left out: clip animation writes no poses, animation
     // controllers stand still, particle systems emit nothing, and presentation components skip
-    // their motion for the eye. What the game reads (clip states and times, whether something
-    // plays, the draws from the game's random source) runs the same either way.
+    // their motion for the eye. What the game reads (clip states and times, animation
+    // parameters, the draws from the game's random source) runs the same either way.
     void SetPresentation(bool shown) { presentation_ = shown; }
     bool presentation() const { return presentation_; }
     // The current engine's switch; on without an engine.
