@@ -141,9 +141,9 @@ void Engine::Step(float realSeconds) {
     // 11. Deferred destruction.
     RunDelayedDestroys();
 
-    // 12. Input flags and the store's timed flush (on real time, uncut by the frame cap).
+    // 12. Input flags and the store's timed flush (on its own clock, and on play time).
     input_.EndFrame();
-    prefs_->Tick(time_.realDeltaTime);
+    prefs_->Tick(time_.unscaledDeltaTime);
 }
 
 void Engine::RunFrames(int frames, float frameSeconds) {

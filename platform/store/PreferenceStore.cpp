@@ -640,10 +640,12 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 void PreferenceStore::Set(std::string_view key, Value v) {
     auto it = values_.find(key);
     if (it == values_.end()) {
+        NoteChange();
         values_.emplace(std::string(key), v);
     } else if (Same(it->second, v)) {
         return;  // a game writing the same value every frame costs no flush
     } else {
+        NoteChange();
         it->second = v;
     }
     auto c = changes_.find(key);
@@ -671,6 +673,7 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
+    NoteChange();
     values_.erase(it);
     auto c = changes_.find(key);
     if (clearAll_) {
@@ -684,6 +687,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
+    NoteChange();
     values_.clear();
     changes_.clear();
     clearAll_ = true;
@@ -693,24 +697,34 @@ bool PreferenceStore::HasPendingChanges() const {
     return clearAll_ || !changes_.empty();
 }
 
+void PreferenceStore::NoteChange() {
+    // One clock reading per flush, not per write: a game writes its balance at every payment.
+    if (!HasPendingChanges()) {
+        pendingSince_ = clock_();
+        pendingPlaySeconds_ = 0;
+    }
+}
+
 void PreferenceStore::Save() {
-    pendingSeconds_ = 0;
+    pendingPlaySeconds_ = 0;
     saveOnTick_ = false;
     if (!HasPendingChanges()) return;
+    ++flushCount_;
     // Moving the map hands over every changed key at once: the frame pays no copy.
     if (writer_) writer_->Push({clearAll_, std::move(changes_)});
     changes_.clear();
     clearAll_ = false;
 }
 
-void PreferenceStore::Tick(float realSeconds) {
+void PreferenceStore::Tick(float playSeconds) {
     if (!HasPendingChanges()) {
-        pendingSeconds_ = 0;
         saveOnTick_ = false;
         return;
     }
-    if (realSeconds > 0) pendingSeconds_ += realSeconds;
-    if (saveOnTick_ || pendingSeconds_ >= autoFlushSeconds) Save();
+    if (playSeconds > 0) pendingPlaySeconds_ += playSeconds;
+    if (saveOnTick_ || pendingPlaySeconds_ >= autoFlushPlaySeconds ||
+        std::chrono::duration<double>(clock_() - pendingSince_).count() >= autoFlushSeconds)
+        Save();
 }
 
 bool PreferenceStore::IsPersistent() const {

@@ -14,7 +14,10 @@
 // tries to open it again, and once it can be written the changes since are saved. Each case is
 // reported once on the error log. Not thread-safe: use one store from one thread.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,9 +57,13 @@ class PreferenceStore {
     // Flush at the next Tick() instead of now, so that every change made until then goes in the
     // same flush (the engine ticks the store at the end of each frame).
     void SaveOnNextTick() { saveOnTick_ = true; }
-    // Once a frame, with unscaled seconds: saves when asked to, or once changes have waited
-    // autoFlushSeconds.
-    void Tick(float realSeconds);
+    // Once a frame, with the frame's seconds of play (unscaled game time): saves when asked to,
+    // or once the oldest unsaved change has waited autoFlushSeconds of real time or
+    // autoFlushPlaySeconds of play, whichever comes first.
+    void Tick(float playSeconds);
+    // Where the timed flush reads real time: the steady clock, unless a test sets its own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
     // Blocks until every flush handed over so far is on disk (or has failed and been logged).
     void WaitIdle();
     // True while there are changes that Save() has not handed over yet (whether or not a flush
@@ -66,7 +73,14 @@ class PreferenceStore {
     // saving is off because the file reads but cannot be written (until it can).
     bool IsPersistent() const;
 
-    float autoFlushSeconds = 2;  // real seconds; bounds what a crash can lose
+    // What a crash can lose. The window plays at real time, so real time bounds it there; a run
+    // faster than real time (headless) flushes after a minute of play at the latest, instead of
+    // every few frames of it.
+    float autoFlushSeconds = 2;       // real seconds, on the store's clock
+    float autoFlushPlaySeconds = 60;  // seconds of play, as the engine's frames count them
+
+    // Flushes handed over so far, timed or asked for (tests and benchmarks).
+    uint64_t flushCount() const { return flushCount_; }
 
     // The file given to the constructor; empty for an in-memory store.
     const std::filesystem::path& file() const { return file_; }
@@ -80,14 +94,18 @@ class PreferenceStore {
 
     const Value* Find(std::string_view key) const;
     void Set(std::string_view key, Value v);
+    void NoteChange();  // before a change: starts the wait when nothing was pending
     void Open();
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
-    Changes changes_;            // since the previous Save()
-    bool clearAll_ = false;      // DeleteAll() since the previous Save(); applied before changes_
-    double pendingSeconds_ = 0;  // real time the oldest unsaved change has waited
-    bool saveOnTick_ = false;    // SaveOnNextTick() since the previous Save()
+    Changes changes_;        // since the previous Save()
+    bool clearAll_ = false;  // DeleteAll() since the previous Save(); applied before changes_
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point pendingSince_;  // when the oldest unsaved change came
+    double pendingPlaySeconds_ = 0;  // play the oldest unsaved change has waited
+    bool saveOnTick_ = false;        // SaveOnNextTick() since the previous Save()
+    uint64_t flushCount_ = 0;
     std::unique_ptr<Writer> writer_;
 };
 

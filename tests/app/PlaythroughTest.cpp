@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/store/PreferenceStore.h"
 
 namespace {
 
@@ -196,7 +199,12 @@ TEST_F(Playthrough, AKilledGameResumesWhereItsStoreStopped) {
     EXPECT_NE(resumed.find("tutorials done boost island"), std::string::npos) << resumed;
 
     // The balance is the one of a moment shortly before the kill: purchases are stored as they
-    // are paid, earnings at the next timed flush, so only the last earnings may be missing.
+    // are paid, earnings at the next timed flush, so only the last earnings may be missing. A
+    // headless run outpaces real time, so its timed flush comes after autoFlushPlaySeconds of
+    // play; the bound allows five times that, for the minutes cut at the kill and a flush the
+    // writer may not have finished when the kill came.
+    const size_t window =
+        static_cast<size_t>(std::ceil(5 * isle::PreferenceStore().autoFlushPlaySeconds / 60));
     long long balanceAtKill = Figure(killed, "balance");
     long long balanceBack = Figure(resumed, "balance");
     std::string perMinute = at.substr(at.find("coins per minute:"));
@@ -205,13 +213,13 @@ TEST_F(Playthrough, AKilledGameResumesWhereItsStoreStopped) {
         if (std::isdigit(static_cast<unsigned char>(perMinute[i])) &&
             !std::isdigit(static_cast<unsigned char>(perMinute[i - 1])))
             minutes.push_back(std::stoll(perMinute.substr(i)));
-    ASSERT_GE(minutes.size(), 5u);
+    ASSERT_GE(minutes.size(), window);
     long long lastMinutes = 0;
-    for (size_t i = minutes.size() - 5; i < minutes.size(); ++i)
+    for (size_t i = minutes.size() - window; i < minutes.size(); ++i)
         lastMinutes += minutes[i];
     EXPECT_LE(balanceBack, balanceAtKill);
     EXPECT_GE(balanceBack, balanceAtKill - lastMinutes)
-        << "lost more than the earnings of the last five minutes\n"
+        << "lost more than the earnings of the last " << window << " minutes\n"
         << killed << resumed;
 }
 

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/Engine.h"
 #include "platform/base/Log.h"
 
 extern char** environ;
@@ -236,26 +237,86 @@ TEST_F(PreferenceStoreTest, SettingTheSameValueLeavesNothingToSave) {
     EXPECT_FALSE(s.HasPendingChanges());
 }
 
-TEST_F(PreferenceStoreTest, TickSavesOnceChangesHaveWaitedAutoFlushSeconds) {
-    PreferenceStore game(file);
-    game.autoFlushSeconds = 2;
-    game.Tick(1.5f);  // idle time with nothing to save does not count
-    game.SetInt("coins", 1);
-    game.Tick(1.5f);
-    EXPECT_TRUE(game.HasPendingChanges());
-    game.Tick(0.5f);  // crossing 2 s of waiting here
-    EXPECT_FALSE(game.HasPendingChanges());
-    game.WaitIdle();
-    EXPECT_EQ(PreferenceStore(file).GetInt("coins"), 1);
+// The timed flush waits on two clocks, the store's real one and the play the frames report,
+// and saves on whichever is first to reach its bound.
+struct TimedFlush {
+    const char* name;
+    double realPerTick;  // seconds the store's clock moves at each tick
+    float playPerTick;   // seconds of play each tick reports
+    int ticksToFlush;    // after a change, the tick that saves it
+};
 
-    game.SetInt("coins", 2);
-    game.Tick(1.5f);
-    game.Save();  // a manual save restarts the wait
-    game.SetInt("coins", 3);
-    game.Tick(1.5f);
+void PrintTo(const TimedFlush& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class TimedFlushTest : public PreferenceStoreTest,
+                       public ::testing::WithParamInterface<TimedFlush> {};
+
+TEST_P(TimedFlushTest, TheOldestChangeIsSavedOnceItHasWaitedOnEitherClock) {
+    const TimedFlush& t = GetParam();
+    auto now = std::chrono::steady_clock::time_point{};
+    PreferenceStore game(file);
+    game.SetClock([&] { return now; });
+    game.autoFlushSeconds = 2;
+    game.autoFlushPlaySeconds = 60;
+    auto tick = [&] {
+        now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(t.realPerTick));
+        game.Tick(t.playPerTick);
+    };
+    for (int i = 0; i < 2 * t.ticksToFlush; ++i)
+        tick();  // idle time with nothing to save counts on neither clock
+    game.SetInt("coins", 1);
+    for (int i = 1; i < t.ticksToFlush; ++i) {
+        tick();
+        game.SetInt("coins", 1 + i);  // later changes do not restart the wait
+    }
+    EXPECT_TRUE(game.HasPendingChanges()) << "one tick short";
+    tick();
+    EXPECT_FALSE(game.HasPendingChanges()) << "crossing the bound here";
+    EXPECT_EQ(game.flushCount(), 1u);
+    game.WaitIdle();
+    EXPECT_EQ(PreferenceStore(file).GetInt("coins"), t.ticksToFlush);
+
+    // A save asked for restarts both waits.
+    game.SetInt("coins", 0);
+    for (int i = 1; i < t.ticksToFlush; ++i)
+        tick();
+    game.Save();
+    game.SetInt("coins", 1);
+    for (int i = 1; i < t.ticksToFlush; ++i)
+        tick();
     EXPECT_TRUE(game.HasPendingChanges());
-    game.Tick(0.5f);
+    tick();
     EXPECT_FALSE(game.HasPendingChanges());
+    EXPECT_EQ(game.flushCount(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, TimedFlushTest,
+    ::testing::Values(
+        // The window: play keeps pace with real time, which reaches its 2 s first.
+        TimedFlush{"RealTimeInTheWindow", 0.5, 0.5f, 4},
+        // A stall: one long frame of real time, its play cut to a quarter second.
+        TimedFlush{"RealTimeAcrossAStall", 3.0, 0.25f, 1},
+        // Paused at a menu: real time goes on while the game's frames report none.
+        TimedFlush{"RealTimeWhilePlayStands", 0.5, 0.0f, 4},
+        // Headless: a minute of fixed frames in a fraction of a real second.
+        TimedFlush{"PlayFasterThanRealTime", 0.0001, 1.0f / 60.0f, 3600}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, TheEngineCountsItsFramesAsPlayEvenWhileTheGameIsPaused) {
+    EngineOptions options;
+    options.dataDir = dir;
+    Engine engine(options);
+    engine.prefs().SetClock([] { return std::chrono::steady_clock::time_point{}; });
+    Time::SetTimeScale(0);  // a menu holds the game; earnings made before it still get saved
+    engine.prefs().SetInt("coins", 5);
+    engine.RunSeconds(59);
+    EXPECT_TRUE(engine.prefs().HasPendingChanges()) << "a fast run does not flush every frame";
+    engine.RunSeconds(1);
+    EXPECT_FALSE(engine.prefs().HasPendingChanges()) << "a minute of frames, however fast";
 }
 
 TEST_F(PreferenceStoreTest, ASaveOnTheNextTickTakesEveryChangeMadeUntilThenInOneFlush) {
