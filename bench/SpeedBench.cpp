@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Managers/CustomerManager.h"
+#include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
 #include "Scripts/simulation/CustomerControl.h"
 #include "app/Autoplayer.h"
@@ -127,6 +128,30 @@ void BM_GetComponent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetComponent)->ArgName("hit")->Arg(1)->Arg(0);
+
+// A search of the busy island by type, as the autoplayer makes several of every frame: a class
+// with no component there, the station menus (inactive ones too), or the walking customers.
+void BM_FindObjectsOfType(benchmark::State& state) {
+    static BusiestIsland island;
+    if (!island.ok) {
+        state.SkipWithError("GameScene did not load");
+        return;
+    }
+    Engine& engine = *island.engine;
+    const int which = static_cast<int>(state.range(0));
+    size_t found = 0;
+    for (auto _ : state) {
+        if (which == 0)
+            found = engine.FindObjectsOfType<Absent>(true).size();
+        else if (which == 1)
+            found = engine.FindObjectsOfType<ProductionUpgrade>(true).size();
+        else
+            found = engine.FindObjectsOfType<CustomerControl>().size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FindObjectsOfType)->ArgName("find")->Arg(0)->Arg(1)->Arg(2);
 
 // A fresh engine to the end of the first frame of an island: with the bake read back from the
 // cache (as every start after the first), or baked.

@@ -644,6 +644,74 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn, bool incl
     }
 }
 
+void Engine::InTreeOrder(std::vector<Component*>& found, bool includeInactive) {
+    if (found.empty()) return;
+    const std::vector<Scene*> scenes = scenes_->loaded();
+    struct Entry {
+        Component* c;
+        uint32_t begin, end;  // its key in `keys`
+    };
+    std::vector<uint32_t> keys;
+    std::vector<Entry> entries;
+    entries.reserve(found.size());
+    for (Component* c : found) {
+        if (c->destroyed_ || (!includeInactive && !c->enabled_)) continue;
+        const auto begin = static_cast<uint32_t>(keys.size());
+        if (TreeKey(*c, includeInactive, scenes, keys))
+            entries.push_back({c, begin, static_cast<uint32_t>(keys.size())});
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return std::lexicographical_compare(keys.begin() + a.begin, keys.begin() + a.end,
+                                            keys.begin() + b.begin, keys.begin() + b.end);
+    });
+    found.clear();
+    for (const Entry& e : entries)
+        found.push_back(e.c);
+}
+
+bool Engine::TreeKey(const Component& c, bool includeInactive, const std::vector<Scene*>& scenes,
+                     std::vector<uint32_t>& keys) const {
+    // Built leaf first, then reversed. Below the root, a child's index is stored plus one and
+    // an object's own components behind a 0, so an object's components sort before its
+    // children's, as the walk meets them.
+    const size_t begin = keys.size();
+    const GameObject* o = c.owner_;
+    const auto& own = o->components_;
+    const auto at = std::find_if(own.begin(), own.end(), [&](auto& k) { return k.get() == &c; });
+    keys.push_back(static_cast<uint32_t>(at - own.begin()));
+    keys.push_back(0);
+    auto refuse = [&] {
+        keys.resize(begin);
+        return false;
+    };
+    for (;;) {
+        if (o->dead_ || (!includeInactive && !o->activeInHierarchy_)) return refuse();
+        const Transform* parent = o->transform_.parent_;
+        if (!parent) break;
+        const auto& kids = parent->children_;
+        const auto it =
+            std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == o; });
+        if (it == kids.end()) return refuse();
+        keys.push_back(static_cast<uint32_t>(it - kids.begin()) + 1);
+        o = &parent->gameObject();
+    }
+    // A root of a loaded scene (its own first): templates, scenes being checked and objects
+    // on their way out are not.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t s = 0; s < scenes.size(); ++s) {
+            if ((pass == 0) != (scenes[s] == o->scene_)) continue;
+            const auto& roots = scenes[s]->roots();
+            const auto it =
+                std::find_if(roots.begin(), roots.end(), [&](auto& r) { return r.get() == o; });
+            if (it == roots.end()) continue;
+            keys.push_back(static_cast<uint32_t>(it - roots.begin()));
+            keys.push_back(static_cast<uint32_t>(s));
+            std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.end());
+            return true;
+        }
+    return refuse();
+}
+
 GameObject* Engine::Find(std::string_view name) {
     GameObject* found = nullptr;
     ForEachObject([&](GameObject& o) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/routines/RoutineScheduler.h"
@@ -113,10 +114,15 @@ class Engine {
     void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = false);
     GameObject* Find(std::string_view name);
     GameObject* FindWithTag(std::string_view tag);
+    // Components of a type (enabled ones on active objects, or all) in the order ForEachObject
+    // meets them, components of one object in their order; from the live lists of their
+    // classes, so a search costs its matches, not the scene.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false);
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+    // Every component attached while this engine is current, by class.
+    ComponentIndex& componentIndex() { return componentIndex_; }
 
     // How many components the per-frame phase visits (for tests and benchmarks).
     size_t updateListSize() const { return updateList_.size(); }
@@ -183,8 +189,15 @@ class Engine {
                              bool worldPositionStays);
     void CopyTree(const GameObject& from, GameObject& to,
                   std::vector<std::pair<HandleId, HandleId>>& map);
+    // Keeps of `found` what a walk of the loaded scenes would meet, in the walk's order.
+    void InTreeOrder(std::vector<Component*>& found, bool includeInactive);
+    // Appends c's place in the walk: scene, root, child indices, component index. False when
+    // the walk would not meet it.
+    bool TreeKey(const Component& c, bool includeInactive, const std::vector<Scene*>& scenes,
+                 std::vector<uint32_t>& keys) const;
 
     EngineOptions options_;
+    ComponentIndex componentIndex_;  // before every member that holds components: freed last
     TimeState time_;
     InputState input_;
     RoutineScheduler routines_;
@@ -212,29 +225,21 @@ class Engine {
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) {
-    T* found = nullptr;
-    ForEachObject(
-        [&](GameObject& o) {
-            if (!found)
-                for (auto* c : o.GetComponents<T>())
-                    if (includeInactive || c->enabled()) {
-                        found = c;
-                        break;
-                    }
-        },
-        includeInactive);
-    return found;
+    std::vector<Component*> found;
+    componentIndex_.Collect<T>(found);
+    InTreeOrder(found, includeInactive);
+    return found.empty() ? nullptr : ComponentAs<T>(found.front());
 }
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) {
+    std::vector<Component*> found;
+    componentIndex_.Collect<T>(found);
+    InTreeOrder(found, includeInactive);
     std::vector<T*> out;
-    ForEachObject(
-        [&](GameObject& o) {
-            for (auto* c : o.GetComponents<T>())
-                if (includeInactive || c->enabled()) out.push_back(c);
-        },
-        includeInactive);
+    out.reserve(found.size());
+    for (Component* c : found)
+        out.push_back(ComponentAs<T>(c));
     return out;
 }
 

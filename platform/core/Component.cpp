@@ -1,10 +1,13 @@
 #include "platform/core/Component.h"
 
 #include "platform/Engine.h"
+#include "platform/core/ComponentIndex.h"
 
 namespace isle {
 
-Component::~Component() = default;
+Component::~Component() {
+    ComponentIndex::Remove(*this);
+}
 
 Transform& Component::transform() const {
     return owner_->transform();

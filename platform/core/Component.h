@@ -13,6 +13,7 @@ namespace isle {
 
 class GameObject;
 class Transform;
+struct ComponentList;
 
 class Component : public Object {
   public:
@@ -69,6 +70,7 @@ class Component : public Object {
     friend class RoutineScheduler;
     friend class Engine;
     friend class Scene;
+    friend class ComponentIndex;
 
   public:
     // Engine bookkeeping; not for game code.
@@ -90,6 +92,8 @@ class Component : public Object {
     int32_t lateSlot_ = -1;
     int32_t startSlot_ = -1;
     uint32_t liveRoutines_ = 0;
+    ComponentList* indexList_ = nullptr;  // the engine's list of this class that holds it
+    int32_t indexSlot_ = -1;              // its place in that list
 };
 
 // `c` as a T, or nullptr when it is none (or c is null): dynamic_cast's answer, asked once per

@@ -33,6 +33,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::NoteAttached(Component& c) {
+    if (auto* e = Engine::currentOrNull()) e->componentIndex().Add(c);
     const int slot = c.class_ ? c.class_->objectSlot : -1;
     if (slot >= 0 && !slots_[static_cast<size_t>(slot)]) slots_[static_cast<size_t>(slot)] = &c;
 }
