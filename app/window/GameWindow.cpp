@@ -9,6 +9,13 @@ namespace isle {
 
 std::unique_ptr<GameWindow> GameWindow::Open(const Settings& s, std::string& error,
                                              bool& noDisplay) {
+    std::unique_ptr<GameWindow> w = OpenWithoutRenderer(s, error, noDisplay);
+    if (!w || !w->CreateRenderer(s, error)) return nullptr;
+    return w;
+}
+
+std::unique_ptr<GameWindow> GameWindow::OpenWithoutRenderer(const Settings& s, std::string& error,
+                                                            bool& noDisplay) {
     noDisplay = false;
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -49,15 +56,19 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Settings& s, std::string& err
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 160, 240);
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->renderer_) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;
+}
+
+bool GameWindow::CreateRenderer(const Settings& s, std::string& error) {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 GameWindow::~GameWindow() {
@@ -72,6 +83,12 @@ GameWindow::~GameWindow() {
 Vector2 GameWindow::drawableSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vector2 GameWindow::windowPixels() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "Scripts/devtools/DebugControl.h"
 #include "app/HeadlessRunner.h"
@@ -60,7 +63,8 @@ int RunWindow(const Options& options) {
     settings.width = options.width;
     settings.height = options.height;
     settings.vsync = !capturing;
-    std::unique_ptr<GameWindow> window = GameWindow::Open(settings, error, noDisplay);
+    std::unique_ptr<GameWindow> window =
+        GameWindow::OpenWithoutRenderer(settings, error, noDisplay);
     if (!window) {
         if (noDisplay)
             std::fprintf(stderr,
@@ -79,14 +83,34 @@ int RunWindow(const Options& options) {
     eo.dataDir = store.Choose(options, eo.sceneDir.empty()
                                            ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
                                            : eo.sceneDir);
-    Engine engine(eo);
-    engine.input().screenSize = window->drawableSize();
+    // Declared in this order so that they close in reverse: sound, haptics, then the engine.
+    std::unique_ptr<Engine> started;
     RumbleHaptics::Installation haptics = RumbleHaptics::Install();
-    AudioOutput sound(engine.audio());  // builds the clips and opens the device on its thread
-    if (!OpenFirstScene(engine, options, error)) {
+    std::optional<AudioOutput> sound;  // builds the clips and opens the device on its thread
+
+    // The renderer takes the longest to start (a GL context). Meanwhile the engine starts and
+    // wakes the first scene on a thread of its own, which touches no SDL and needs only the
+    // window's size in pixels; nothing else runs until both are done.
+    const Vector2 pixels = window->windowPixels();
+    bool opened = false;
+    std::jthread loader([&] {
+        started = std::make_unique<Engine>(eo);
+        started->input().screenSize = pixels;
+        sound.emplace(started->audio());
+        opened = OpenFirstScene(*started, options, error);
+    });
+    std::string rendererError;
+    const bool drawing = window->CreateRenderer(settings, rendererError);
+    loader.join();
+    if (!drawing) {
+        std::fprintf(stderr, "isle: %s\n", rendererError.c_str());
+        return 2;
+    }
+    if (!opened) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;
     }
+    Engine& engine = *started;
 
     FramePainter painter(window->renderer(), options.dataRoot.empty()
                                                  ? ArtLibrary::DefaultSpriteDir()
