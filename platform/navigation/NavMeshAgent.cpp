@@ -105,17 +105,17 @@ bool NavMeshAgent::Warp(Vector3 position) {
     return true;
 }
 
-void NavMeshAgent::OnNavigationPrepare() {
+bool NavMeshAgent::OnNavigationPrepare() {
     nav_->Sync(agent_, Params(), isStopped);
     if (!updatePosition) {
         // Switched back on later, the object jumps to the agent rather than the reverse.
         tracking_ = false;
-        return;
+        return false;
     }
-    if (tracking_) {
-        Vector3 now = transform().position();
-        if ((now - written_).sqrMagnitude() > 1e-8f) nav_->Move(agent_, now);
-    }
+    if (!tracking_) return true;  // to jump there
+    Vector3 now = transform().position();
+    if ((now - written_).sqrMagnitude() > 1e-8f) nav_->Move(agent_, now);
+    return false;
 }
 
 NavMeshAgent::~NavMeshAgent() {

@@ -54,7 +54,7 @@ class NavMeshAgent : public Component, private NavAgentListener {
 
   private:
     NavAgentParams Params() const;
-    void OnNavigationPrepare() override;
+    bool OnNavigationPrepare() override;
     void OnNavigationMoved(float dt) override;
 
     NavigationSystem* nav_ = nullptr;  // the system the agent lives in, while enabled

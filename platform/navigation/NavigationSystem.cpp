@@ -103,7 +103,8 @@ struct NavigationSystem::Detour {
     dtQueryFilter filter;
     Bounds bounds;
     mutable std::vector<float> straight = std::vector<float>((kMaxCorridor + 2) * 3);
-    std::vector<RestBody> bodies;  // RestStanders' scratch
+    std::vector<RestBody> bodies;                       // RestStanders' scratch
+    std::vector<std::pair<RestBody*, RestBody*>> near;  // and the pairs close enough to matter
     // Polygons by connected piece of the mesh (an island, or ground walled in by obstacles).
     std::vector<int> islandOf;  // by polygon index in the tile
     std::vector<std::vector<dtPolyRef>> islands;
@@ -374,8 +375,9 @@ struct NavigationSystem::Slot {
     mutable uint64_t remainingStamp = ~uint64_t{0};
     // Resting (see RestStanders): the stance a contact-free step last found and left as it was.
     bool settled = false;
-    bool watched = false;  // this step is contact-free and standing: see whether it settles
-    bool resting = false;  // sits this step out
+    bool watched = false;        // this step is contact-free and standing: see whether it settles
+    bool resting = false;        // sits this step out
+    bool restedThrough = false;  // sat out every step of this Update
     Stance stance;
 };
 
@@ -818,15 +820,20 @@ void NavigationSystem::Update(float dt) {
         gatheredDt_ = 0.0f;
     }
     // Listeners may push parameters or moves, never add or remove agents here: walk by index.
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].live && slots_[i].listener) slots_[i].listener->OnNavigationPrepare();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        s.restedThrough = false;
+        if (s.live && s.listener) s.restedThrough = !s.listener->OnNavigationPrepare() && dt_;
+    }
     if (dt_) {
         const int steps = Mathf::Clamp(static_cast<int>(std::ceil(dt / kMaxStep)), 1, kMaxSubsteps);
         for (int i = 0; i < steps; ++i)
             StepCrowd(dt / static_cast<float>(steps));
     }
+    // An agent that sat out every step stands exactly where and as its listener last heard.
     for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].live && slots_[i].listener) slots_[i].listener->OnNavigationMoved(dt);
+        if (slots_[i].live && slots_[i].listener && !slots_[i].restedThrough)
+            slots_[i].listener->OnNavigationMoved(dt);
 }
 
 void NavigationSystem::StepCrowd(float dt) {
@@ -858,14 +865,15 @@ void NavigationSystem::RestStanders(float dt) {
     if (!restStanders_) return;
     std::vector<RestBody>& bodies = dt_->bodies;
     bodies.clear();
-    dtCrowd& crowd = *dt_->crowd;
+    // The crowd's agents are one array: indexed here rather than called for one by one.
+    dtCrowdAgent* const agents = dt_->crowd->getEditableAgent(0);
     bool anyStanding = false;
     float maxRadius = 0.0f;
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         s.watched = s.resting = false;
         if (!s.live || s.crowd < 0) continue;
-        const dtCrowdAgent& ag = *crowd.getAgent(s.crowd);
+        const dtCrowdAgent& ag = agents[s.crowd];
         RestBody b{.x = ag.npos[0], .z = ag.npos[2], .radius = ag.params.radius};
         if (Standing(ag)) {
             b.slot = static_cast<int>(i);
@@ -901,27 +909,31 @@ void NavigationSystem::RestStanders(float dt) {
                 std::swap(bodies[j], bodies[j - 1]);
     }
     const float window = 2.0f * (maxRadius + maxDrift + maxShove) + kSlack;
-    auto eachPair = [&](auto&& visit) {
-        for (size_t i = 0; i < bodies.size(); ++i)
-            for (size_t j = i + 1; j < bodies.size() && bodies[j].x - bodies[i].x <= window; ++j) {
-                const float dx = bodies[j].x - bodies[i].x, dz = bodies[j].z - bodies[i].z;
-                visit(bodies[i], bodies[j], dx * dx + dz * dz);
-            }
-    };
-    // Who can touch anyone at all this step: only they can be shoved.
-    eachPair([&](RestBody& a, RestBody& b, float d2) {
-        const float reach = a.radius + b.radius + a.drift + b.drift + 2.0f * maxShove + kSlack;
-        if (d2 <= reach * reach) a.touchable = b.touchable = true;
-    });
+    // Who can touch anyone at all this step: only they can be shoved. Pairs further apart than
+    // that reach cannot reach each other either, so only the others are looked at again.
+    std::vector<std::pair<RestBody*, RestBody*>>& near = dt_->near;
+    near.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        RestBody& a = bodies[i];
+        for (size_t j = i + 1; j < bodies.size() && bodies[j].x - a.x <= window; ++j) {
+            RestBody& b = bodies[j];
+            const float dx = b.x - a.x, dz = b.z - a.z;
+            const float reach = a.radius + b.radius + a.drift + b.drift + 2.0f * maxShove + kSlack;
+            if (dx * dx + dz * dz > reach * reach) continue;
+            a.touchable = b.touchable = true;
+            if (a.slot >= 0 || b.slot >= 0) near.emplace_back(&a, &b);
+        }
+    }
     // A standing agent is clear when nobody's furthest move reaches it.
-    eachPair([&](RestBody& a, RestBody& b, float d2) {
-        if (a.slot < 0 && b.slot < 0) return;
+    for (auto [pa, pb] : near) {
+        RestBody &a = *pa, &b = *pb;
+        const float dx = b.x - a.x, dz = b.z - a.z, d2 = dx * dx + dz * dz;
         const float touch = a.radius + b.radius + kSlack;
         const float aReach = touch + a.drift + (a.touchable ? a.shove : 0.0f);
         const float bReach = touch + b.drift + (b.touchable ? b.shove : 0.0f);
         if (d2 <= bReach * bReach) a.clear = false;
         if (d2 <= aReach * aReach) b.clear = false;
-    });
+    }
     for (const RestBody& b : bodies) {
         if (b.slot < 0) continue;
         Slot& s = slots_[static_cast<size_t>(b.slot)];
@@ -929,7 +941,7 @@ void NavigationSystem::RestStanders(float dt) {
             s.settled = false;
             continue;
         }
-        dtCrowdAgent& ag = *crowd.getEditableAgent(s.crowd);
+        dtCrowdAgent& ag = agents[s.crowd];
         if (s.settled && InStance(ag, s.stance)) {
             s.resting = true;
             ag.state = DT_CROWDAGENT_STATE_INVALID;
@@ -942,17 +954,17 @@ void NavigationSystem::RestStanders(float dt) {
 }
 
 void NavigationSystem::WakeStanders(float dt) {
-    if (!restStanders_) return;
-    dtCrowd& crowd = *dt_->crowd;
+    dtCrowdAgent* const agents = dt_->crowd->getEditableAgent(0);
     for (Slot& s : slots_) {
+        s.restedThrough = s.restedThrough && s.resting;
         if (s.resting) {
-            dtCrowdAgent& ag = *crowd.getEditableAgent(s.crowd);
+            dtCrowdAgent& ag = agents[s.crowd];
             ag.state = DT_CROWDAGENT_STATE_WALKING;
             ag.targetReplanTime += dt;  // as the crowd's path check does for walking agents
             s.resting = false;
             ++restedSteps_;
         } else if (s.watched) {
-            s.settled = InStance(*crowd.getAgent(s.crowd), s.stance);
+            s.settled = InStance(agents[s.crowd], s.stance);
             s.watched = false;
         }
     }

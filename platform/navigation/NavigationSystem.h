@@ -56,8 +56,10 @@ class NavAgentListener {
   public:
     virtual ~NavAgentListener() = default;
     // Before the crowd moves: push changed parameters, warp if the object was moved by hand.
-    virtual void OnNavigationPrepare() = 0;
-    // After the crowd moved, once per Update with its whole scaled dt.
+    // True asks for OnNavigationMoved even should the agent not move (the object lags it).
+    virtual bool OnNavigationPrepare() = 0;
+    // After the crowd moved, once per Update with its whole scaled dt; skipped when the agent
+    // sat out every step of the Update (it stands as at the last call) unless asked for.
     virtual void OnNavigationMoved(float dt) = 0;
 };
 

@@ -114,6 +114,27 @@ TEST_F(NavMeshAgentTest, WithoutPositionUpdatesTheObjectStaysBehind) {
         << "switched back on, the object catches up";
 }
 
+// A figure that stands long enough sits crowd steps out; its object still follows it about.
+TEST_F(NavMeshAgentTest, AStandingFigureStillFollowsHandMovesAndCatchesUp) {
+    NavMeshAgent& a = Figure({5, 0, 5});
+    RunUntil([] { return false; }, 60);
+    const uint64_t rested = engine.navigation().restedAgentSteps();
+    engine.Step(kDt);
+    ASSERT_GT(engine.navigation().restedAgentSteps(), rested) << "it should be resting";
+    a.transform().SetPosition({-4, 0, 3});
+    engine.Step(kDt);
+    EXPECT_EQ(a.nextPosition(), Vector3(-4, 0, 3)) << "moved by hand, the agent comes along";
+    RunUntil([] { return false; }, 60);
+    a.updatePosition = false;
+    a.transform().SetPosition({8, 0, 8});
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(a.nextPosition(), Vector3(-4, 0, 3));
+    a.updatePosition = true;
+    engine.Step(kDt);
+    EXPECT_EQ(a.transform().position(), Vector3(-4, 0, 3))
+        << "switched back on, the object jumps to the resting agent";
+}
+
 TEST_F(NavMeshAgentTest, MovingTheObjectByHandTakesTheAgentAlong) {
     NavMeshAgent& a = Figure({5, 0, 5});
     a.SetDestination({10, 0, 5});
