@@ -1,6 +1,6 @@
-// Drawing frame times under a real SDL renderer: the isle_window_bench program (app/window
-// builds it; in isle_bench this file is empty). Run it under xvfb-run on a machine without a
-// display:
+// Drawing frame times and the start-up under a real SDL renderer: the isle_window_bench program
+// (app/window builds it; in isle_bench this file is empty). Run it under xvfb-run on a machine
+// without a display:
 //   xvfb-run -a -s '-screen 0 1280x2000x24' build/release/isle_window_bench
 // Each iteration steps the engine one fixed frame (not timed), then draws the frame and waits
 // for the renderer to finish it (timed). Scenes: the two islands after the autoplayer has
@@ -20,6 +20,9 @@
 #include "app/Autoplayer.h"
 #include "app/window/FramePainter.h"
 #include "app/window/GameWindow.h"
+#include "app/window/InputFeed.h"
+#include "app/window/SceneBrowser.h"
+#include "app/window/WindowStart.h"
 #include "platform/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -146,6 +149,60 @@ BENCHMARK(DrawFrames)
     })
     ->UseManualTime()
     ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+// The window program's start, from nothing to its first frame on screen, per island (the
+// navigation bake read back from the cache, as at every start after the first): what the
+// program does before its frame loop, then one frame stepped, drawn and shown. Closing is not
+// timed.
+void StartToFirstFrame(benchmark::State& state) {
+    static const char* const kIslands[] = {"GameScene", "MarketScene", "ReefIsland",
+                                           "LagoonIsland"};
+    const char* island = kIslands[state.range(0)];
+    const std::filesystem::path store =
+        std::filesystem::temp_directory_path() / "isle_window_bench_start";
+    auto once = [&](bool timed) {
+        std::filesystem::remove_all(store);
+        Options options;
+        options.scene = island;
+        options.dataDir = store;
+        options.dataDirGiven = true;
+        GameWindow::Settings settings;
+        settings.vsync = false;
+        std::string error;
+        bool noDisplay = false;
+        const uint64_t start = SDL_GetPerformanceCounter();
+        WindowStart game;
+        if (!game.Open(options, settings, error, noDisplay)) {
+            state.SkipWithError((error + (noDisplay ? " (run under xvfb-run)" : "")).c_str());
+            return false;
+        }
+        SDL_Renderer* renderer = game.window->renderer();
+        FramePainter painter(renderer, ArtLibrary::DefaultSpriteDir());
+        InputFeed feed(game.window->window(), renderer);
+        SceneBrowser inspector(game.window->window(), renderer);
+        game.engine->input().screenSize = game.window->drawableSize();
+        game.engine->Step(1.0f / 60.0f);
+        painter.Draw(*game.engine);
+        uint8_t pixel[4];
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, pixel, 4);
+        SDL_RenderPresent(renderer);
+        const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                               static_cast<double>(SDL_GetPerformanceFrequency());
+        if (timed) state.SetIterationTime(seconds);
+        return true;
+    };
+    if (!once(false)) return;  // fills the bake cache and the file caches
+    for (auto _ : state)
+        if (!once(true)) return;
+    state.SetLabel(island);
+}
+BENCHMARK(StartToFirstFrame)
+    ->ArgName("island")
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

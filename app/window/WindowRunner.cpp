@@ -8,25 +8,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "Scripts/devtools/DebugControl.h"
-#include "app/HeadlessRunner.h"
-#include "app/ScratchStore.h"
 #include "app/WindowRunner.h"
-#include "app/window/AudioOutput.h"
 #include "app/window/FrameCapture.h"
 #include "app/window/FramePainter.h"
 #include "app/window/GameWindow.h"
 #include "app/window/InputFeed.h"
-#include "app/window/RumbleHaptics.h"
 #include "app/window/SceneBrowser.h"
 #include "app/window/TapInjector.h"
+#include "app/window/WindowStart.h"
 #include "platform/Engine.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/InputScript.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
@@ -63,9 +56,8 @@ int RunWindow(const Options& options) {
     settings.width = options.width;
     settings.height = options.height;
     settings.vsync = !capturing;
-    std::unique_ptr<GameWindow> window =
-        GameWindow::OpenWithoutRenderer(settings, error, noDisplay);
-    if (!window) {
+    WindowStart start;
+    if (!start.Open(options, settings, error, noDisplay)) {
         if (noDisplay)
             std::fprintf(stderr,
                          "isle: there is no display to open a window on (%s); "
@@ -75,42 +67,8 @@ int RunWindow(const Options& options) {
             std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;
     }
-
-    ScratchStore store;
-    EngineOptions eo;
-    eo.seed = options.seed;
-    if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
-    eo.dataDir = store.Choose(options, eo.sceneDir.empty()
-                                           ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
-                                           : eo.sceneDir);
-    // Declared in this order so that they close in reverse: sound, haptics, then the engine.
-    std::unique_ptr<Engine> started;
-    RumbleHaptics::Installation haptics = RumbleHaptics::Install();
-    std::optional<AudioOutput> sound;  // builds the clips and opens the device on its thread
-
-    // The renderer takes the longest to start (a GL context). Meanwhile the engine starts and
-    // wakes the first scene on a thread of its own, which touches no SDL and needs only the
-    // window's size in pixels; nothing else runs until both are done.
-    const Vector2 pixels = window->windowPixels();
-    bool opened = false;
-    std::jthread loader([&] {
-        started = std::make_unique<Engine>(eo);
-        started->input().screenSize = pixels;
-        sound.emplace(started->audio());
-        opened = OpenFirstScene(*started, options, error);
-    });
-    std::string rendererError;
-    const bool drawing = window->CreateRenderer(settings, rendererError);
-    loader.join();
-    if (!drawing) {
-        std::fprintf(stderr, "isle: %s\n", rendererError.c_str());
-        return 2;
-    }
-    if (!opened) {
-        std::fprintf(stderr, "isle: %s\n", error.c_str());
-        return 2;
-    }
-    Engine& engine = *started;
+    GameWindow* window = start.window.get();
+    Engine& engine = *start.engine;
 
     FramePainter painter(window->renderer(), options.dataRoot.empty()
                                                  ? ArtLibrary::DefaultSpriteDir()

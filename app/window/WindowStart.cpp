@@ -1,0 +1,37 @@
+#include "app/window/WindowStart.h"
+
+#include <thread>
+
+#include "app/HeadlessRunner.h"
+
+namespace isle {
+
+bool WindowStart::Open(const Options& options, const GameWindow::Settings& settings,
+                       std::string& error, bool& noDisplay) {
+    window = GameWindow::OpenWithoutRenderer(settings, error, noDisplay);
+    if (!window) return false;
+    EngineOptions eo;
+    eo.seed = options.seed;
+    if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
+    eo.dataDir = store.Choose(options, eo.sceneDir.empty()
+                                           ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
+                                           : eo.sceneDir);
+    haptics.emplace(RumbleHaptics::Install());  // before any scene can ask for an impact
+
+    const Vector2 pixels = window->windowPixels();
+    bool opened = false;
+    std::string sceneError;
+    std::jthread loader([&] {
+        engine = std::make_unique<Engine>(eo);
+        engine->input().screenSize = pixels;
+        sound.emplace(engine->audio());
+        opened = OpenFirstScene(*engine, options, sceneError);
+    });
+    const bool drawing = window->CreateRenderer(settings, error);
+    loader.join();
+    if (!drawing) return false;
+    if (!opened) error = sceneError;
+    return opened;
+}
+
+}  // namespace isle
