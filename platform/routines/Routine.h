@@ -122,8 +122,9 @@ class Routine {
     Handle h_;
 };
 
-// What a suspended routine waits for. Kept in one list in the scheduler, in the order the
-// waits were made, so that resumption order is reproducible.
+// What a suspended routine waits for. Each kind has a list of its own in the scheduler; the
+// waits of the routine phase (all but end of frame and physics step) resume in one order that
+// is reproducible (see RoutineScheduler.h).
 enum class WaitKind : uint8_t {
     NextFrame,
     EndOfFrame,
@@ -135,9 +136,12 @@ enum class WaitKind : uint8_t {
 };
 
 namespace detail {
-// Registers the suspended leaf of the routine in `slot` with the current engine's scheduler.
-void SuspendOn(Routine::promise_type& frame, std::coroutine_handle<> leaf, WaitKind kind,
-               double until, bool (*pred)(void*), void* predContext, RoutineHandle target = {});
+// Register the suspended coroutine `frame` (the leaf of its routine) with the current engine's
+// scheduler. `until` is the clock value to reach, for the time waits.
+void SuspendNextFrame(Routine::promise_type& frame);
+void SuspendOn(Routine::promise_type& frame, WaitKind kind, double until);
+void SuspendUntil(Routine::promise_type& frame, bool (*pred)(void*), void* context);
+void SuspendOnRoutine(Routine::promise_type& frame, RoutineHandle target);
 double ScaledNow();
 double RealNow();
 void CheckDuration(float seconds);
@@ -148,7 +152,10 @@ struct WaitAwaiter {
     double until = 0;  // the clock value to reach, for the time waits
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
-        detail::SuspendOn(h.promise(), h, kind, until, nullptr, nullptr);
+        if (kind == WaitKind::NextFrame)  // the most common wait, by a short way
+            detail::SuspendNextFrame(h.promise());
+        else
+            detail::SuspendOn(h.promise(), kind, until);
     }
     void await_resume() const noexcept {}
 };
@@ -178,8 +185,8 @@ struct UntilAwaiter {
     Pred pred;
     bool await_ready() { return false; }
     void await_suspend(Routine::Handle h) {
-        detail::SuspendOn(
-            h.promise(), h, WaitKind::Until, 0,
+        detail::SuspendUntil(
+            h.promise(),
             [](void* self) -> bool {
                 return static_cast<bool>(static_cast<UntilAwaiter*>(self)->pred());
             },
@@ -197,9 +204,7 @@ UntilAwaiter<Pred> Until(Pred pred) {
 struct RoutineHandle::Awaiter {
     RoutineHandle target;
     bool await_ready() const { return !target; }
-    void await_suspend(Routine::Handle h) {
-        detail::SuspendOn(h.promise(), h, WaitKind::Routine, 0, nullptr, nullptr, target);
-    }
+    void await_suspend(Routine::Handle h) { detail::SuspendOnRoutine(h.promise(), target); }
     void await_resume() const noexcept {}
 };
 inline RoutineHandle::Awaiter RoutineHandle::operator co_await() const {

@@ -241,6 +241,122 @@ TEST_F(RoutineTest, AwaitingAMemberCoroutineOfAComponentDestroyedMeanwhileGoesOn
     }
 }
 
+// Routines that log their name each time they resume, for the order of resumption in a frame.
+Routine Every(std::vector<std::string>& log, std::string name) {
+    for (;;) {
+        co_await NextFrame();
+        log.push_back(name);
+    }
+}
+Routine AfterSeconds(std::vector<std::string>& log, std::string name, float s, bool real) {
+    if (real)
+        co_await RealSeconds(s);
+    else
+        co_await Seconds(s);
+    log.push_back(name);
+    if (real) co_return;
+    for (;;) {
+        co_await NextFrame();
+        log.push_back(name);
+    }
+}
+Routine Once(std::vector<std::string>& log, const bool& flag) {
+    co_await Until([&] { return flag; });
+    log.push_back("U");
+    for (;;) {
+        co_await NextFrame();
+        log.push_back("U");
+    }
+}
+Routine Forks(std::vector<std::string>& log, Host& host) {
+    co_await NextFrame();
+    log.push_back("F");
+    host.StartCoroutine(Every(log, "C"));  // its first wait comes before this routine's next
+    for (;;) {
+        co_await NextFrame();
+        log.push_back("F");
+    }
+}
+Routine ViaEndOfFrame(std::vector<std::string>& log) {
+    co_await NextFrame();
+    log.push_back("E");
+    co_await EndOfFrame();
+    log.push_back("E end");
+    for (;;) {
+        co_await NextFrame();
+        log.push_back("E");
+    }
+}
+Routine TwoFrames(std::vector<std::string>& log) {
+    co_await NextFrame();
+    co_await NextFrame();
+    log.push_back("K");
+}
+Routine Awaits(std::vector<std::string>& log, RoutineHandle h) {
+    co_await h;
+    log.push_back("W");
+    for (;;) {
+        co_await NextFrame();
+        log.push_back("W");
+    }
+}
+
+// The order routines resume in within a frame, whatever they wait for: each keeps the place of
+// the wait it last resumed from (a routine it starts then takes the place just before it), and a
+// wait made outside the routine phase (here, at the end of the frame) goes last. Reproducible
+// runs of the game depend on it.
+TEST_F(RoutineTest, RoutinesResumeInTheOrderOfTheirPlaces) {
+    bool flag = false;
+    host.StartCoroutine(AfterSeconds(log, "T", 2.5f / 60, false));  // due in frame 3
+    host.StartCoroutine(Every(log, "N"));
+    host.StartCoroutine(Once(log, flag));
+    host.StartCoroutine(AfterSeconds(log, "R", 1.5f / 60, true));  // due in frame 2, then ends
+    host.StartCoroutine(Forks(log, host));
+    host.StartCoroutine(ViaEndOfFrame(log));
+    RoutineHandle k = host.StartCoroutine(TwoFrames(log));
+    host.StartCoroutine(Awaits(log, k));
+    using Names = std::vector<std::string>;
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(log, (Names{"N", "F", "E", "E end"}));
+    log.clear();
+    flag = true;
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(log, (Names{"N", "U", "R", "C", "F", "K", "W", "E"}));
+    log.clear();
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(log, (Names{"T", "N", "U", "C", "F", "W", "E"}));
+}
+
+std::string Child(int i) {
+    std::string name = "C";
+    return name += std::to_string(i);
+}
+
+Routine Spawner(std::vector<std::string>& log, Host& host) {
+    for (int i = 1;; ++i) {
+        co_await NextFrame();
+        log.push_back("S");
+        host.StartCoroutine(Every(log, Child(i)));
+    }
+}
+
+// A routine that starts another one in every frame puts each just before itself, for as long
+// as it goes on; a long time wait in between keeps its place too.
+TEST_F(RoutineTest, RoutinesStartedByARoutineLineUpBeforeIt) {
+    const int frames = 100;  // far more starts in one place than places have room for
+    host.StartCoroutine(Spawner(log, host));
+    host.StartCoroutine(AfterSeconds(log, "T", (frames + 0.5f) / 60, false));
+    host.StartCoroutine(Every(log, "P"));
+    engine.RunFrames(frames);
+    log.clear();
+    engine.Step(1.0f / 60);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= frames; ++i)
+        expected.push_back(Child(i));
+    expected.insert(expected.end(), {"S", "T", "P"});
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(RoutineTest, ARoutineStartedOnAnotherComponentsMemberEndsWithThatComponent) {
     GameObject& o = engine.CreateObject("worker");
     Worker& w = o.AddComponent<Worker>();
