@@ -74,5 +74,50 @@ void BM_CrowdUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// An island at work: three in four figures stand in queues 1.2 apart, the rest walk between
+// random points. resting:0 steps every agent, resting:1 lets standers nobody reaches sit out.
+void BM_CrowdQueues(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    NavigationSystem nav;
+    nav.SetRestingStanders(state.range(1) != 0);
+    if (!nav.Build(IslandGround(), IslandStalls())) {
+        state.SkipWithError("bake failed");
+        return;
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-28, 28), z(-18, 18);
+    auto somewhere = [&] { return Vector3{x(rng), 0, z(rng)}; };
+    NavAgentParams params;
+    params.radius = 0.4f;
+    params.stoppingDistance = 0.3f;
+    std::vector<NavAgentHandle> walkers;
+    for (int i = 0; i < count; ++i) {
+        const int queue = i / 8, place = i % 8;
+        const Vector3 spot{-26.0f + 1.2f * static_cast<float>(place) + 9.5f * (queue % 6), 0,
+                           -2.5f + 3.0f * static_cast<float>(queue / 6)};
+        NavAgentHandle a = nav.AddAgent(i % 4 == 3 ? somewhere() : spot, params);
+        nav.SetDestination(a, i % 4 == 3 ? somewhere() : spot);
+        if (i % 4 == 3) walkers.push_back(a);
+    }
+    auto frame = [&] {
+        nav.Update(1.0f / 60.0f);
+        for (NavAgentHandle a : walkers)
+            if (nav.PathState(a) == NavPathState::Arrived) nav.SetDestination(a, somewhere());
+    };
+    for (int i = 0; i < 600; ++i)
+        frame();  // the queues have formed
+    const uint64_t rested = nav.restedAgentSteps();
+    for (auto _ : state)
+        frame();
+    state.counters["agents"] = count;
+    state.counters["rested/frame"] =
+        benchmark::Counter(static_cast<double>(nav.restedAgentSteps() - rested) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CrowdQueues)
+    ->ArgNames({"agents", "resting"})
+    ->ArgsProduct({{16, 100}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace isle

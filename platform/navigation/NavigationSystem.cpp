@@ -53,8 +53,11 @@ struct RestBody {
     float shove = 0;  // bound on the collision passes' move, should it touch anyone
     int slot = -1;    // a standing agent's slot
     bool walking = false;
-    bool touchable = false;
-    bool clear = true;
+    bool touchable = false;  // may touch someone this step
+};
+struct RestPair {
+    RestBody *a, *b;
+    float d2;  // squared distance on the ground
 };
 
 template <class T, void (*Free)(T*)>
@@ -103,8 +106,8 @@ struct NavigationSystem::Detour {
     dtQueryFilter filter;
     Bounds bounds;
     mutable std::vector<float> straight = std::vector<float>((kMaxCorridor + 2) * 3);
-    std::vector<RestBody> bodies;                       // RestStanders' scratch
-    std::vector<std::pair<RestBody*, RestBody*>> near;  // and the pairs close enough to matter
+    std::vector<RestBody> bodies;  // RestStanders' scratch
+    std::vector<RestPair> near;    // and the pairs close enough to matter
     // Polygons by connected piece of the mesh (an island, or ground walled in by obstacles).
     std::vector<int> islandOf;  // by polygon index in the tile
     std::vector<std::vector<dtPolyRef>> islands;
@@ -854,12 +857,12 @@ void NavigationSystem::StepCrowd(float dt) {
 // that changes nothing about it unless someone pushes it. Such an agent is set aside for the
 // step (DetourCrowd skips agents that are not walking, yet keeps them in its neighbour grid, so
 // others still see, avoid and collide with it) when two things hold:
-//  - the last step it took in the same stance, contact-free, left that stance bit for bit as it
-//    was: the step is then a fixed point, and a step changes nothing but what it reads;
-//  - nobody can come within touching distance during this step. Each agent moves at most
-//    (|vel| + maxAcceleration dt) dt by integration, and each of the four collision passes moves
-//    it at most 0.35 x (its radius + the largest radius) (0.01 x its steering speed when two
-//    stand on each other), and only if it can touch someone at all.
+//  - the last step it took in the same stance, touching nobody, left that stance bit for bit as
+//    it was: the step is then a fixed point, and a step changes nothing but what it reads;
+//  - it can touch nobody during this step. Each agent moves at most (|vel| + maxAcceleration
+//    dt) dt by integration, and each of the four collision passes moves it at most 0.35 x (its
+//    radius + the largest radius) (0.01 x its steering speed when two stand on each other), and
+//    only once it touches someone.
 // The one thing the step changes of a standing agent, its replanning clock, is advanced by hand.
 void NavigationSystem::RestStanders(float dt) {
     if (!restStanders_) return;
@@ -909,35 +912,36 @@ void NavigationSystem::RestStanders(float dt) {
                 std::swap(bodies[j], bodies[j - 1]);
     }
     const float window = 2.0f * (maxRadius + maxDrift + maxShove) + kSlack;
-    // Who can touch anyone at all this step: only they can be shoved. Pairs further apart than
-    // that reach cannot reach each other either, so only the others are looked at again.
-    std::vector<std::pair<RestBody*, RestBody*>>& near = dt_->near;
+    // Who may touch anyone this step, spread from those who move: at first everyone moves by
+    // integration alone; whoever might then touch someone may also be shoved, and so reach
+    // further, and so on until nobody more is found. Whoever is not found touches nobody.
+    std::vector<RestPair>& near = dt_->near;  // the pairs that could touch at all
     near.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
         RestBody& a = bodies[i];
         for (size_t j = i + 1; j < bodies.size() && bodies[j].x - a.x <= window; ++j) {
             RestBody& b = bodies[j];
-            const float dx = b.x - a.x, dz = b.z - a.z;
-            const float reach = a.radius + b.radius + a.drift + b.drift + 2.0f * maxShove + kSlack;
-            if (dx * dx + dz * dz > reach * reach) continue;
-            a.touchable = b.touchable = true;
-            if (a.slot >= 0 || b.slot >= 0) near.emplace_back(&a, &b);
+            const float dx = b.x - a.x, dz = b.z - a.z, d2 = dx * dx + dz * dz;
+            const float most = a.radius + b.radius + a.drift + b.drift + a.shove + b.shove + kSlack;
+            if (d2 <= most * most) near.push_back({&a, &b, d2});
         }
     }
-    // A standing agent is clear when nobody's furthest move reaches it.
-    for (auto [pa, pb] : near) {
-        RestBody &a = *pa, &b = *pb;
-        const float dx = b.x - a.x, dz = b.z - a.z, d2 = dx * dx + dz * dz;
-        const float touch = a.radius + b.radius + kSlack;
-        const float aReach = touch + a.drift + (a.touchable ? a.shove : 0.0f);
-        const float bReach = touch + b.drift + (b.touchable ? b.shove : 0.0f);
-        if (d2 <= bReach * bReach) a.clear = false;
-        if (d2 <= aReach * aReach) b.clear = false;
+    for (bool spread = true; spread;) {
+        spread = false;
+        for (const RestPair& p : near) {
+            RestBody &a = *p.a, &b = *p.b;
+            if (a.touchable && b.touchable) continue;
+            const float reach = a.radius + b.radius + kSlack + a.drift + b.drift +
+                                (a.touchable ? a.shove : 0.0f) + (b.touchable ? b.shove : 0.0f);
+            if (p.d2 > reach * reach) continue;
+            a.touchable = b.touchable = true;
+            spread = true;
+        }
     }
     for (const RestBody& b : bodies) {
         if (b.slot < 0) continue;
         Slot& s = slots_[static_cast<size_t>(b.slot)];
-        if (!b.clear) {
+        if (b.touchable) {
             s.settled = false;
             continue;
         }

@@ -423,9 +423,10 @@ TEST_F(NavigationTest, StandingAgentsSitOutStepsWithoutMovingAnyoneDifferently) 
     add({5, 0, -18}, {5.2f, 0, -9.3f}, 0.3f);
     add({20, 0, -18}, {25, 0, -5}, 0.0f);  // far off: rests alone
     add({15, 0, 10}, {15, 0, 10}, 0.0f);   // to be run into at full speed
-    // Two standing 0.03 apart, about to be shoved one into the other.
+    // Two standing 0.02 apart (they steer with the baked radius, 0.3), about to be shoved one
+    // into the other.
     add({20, 0, -12}, {20, 0, -12}, 0.0f);
-    add({20.83f, 0, -12}, {20.83f, 0, -12}, 0.0f);
+    add({20.62f, 0, -12}, {20.62f, 0, -12}, 0.0f);
     step(60 * 6);
     // Figures sent onto standing ones' spots walk the final stretch straight into them;
     // passers-by cut through the queue; one of the queue walks off.
