@@ -386,9 +386,10 @@ void RoutineScheduler::Keep(TimedList& list, TimedWait w) {
 
 template <class W, class List, class Ready>
 void RoutineScheduler::Run(Walk<W>& walk, Place bound, List& list, Ready ready) {
-    // One kind's waits in a row, while they come before every other kind's next one.
+    // One kind's waits in a row, while they come before every other kind's next one (no two
+    // waits share a place; if they did, `<=` would still move on).
     const uint64_t renumbered = renumbered_;
-    while (walk.at < walk.waits.size() && walk.waits[walk.at].place < bound) {
+    while (walk.at < walk.waits.size() && walk.waits[walk.at].place <= bound) {
         const W& w = walk.waits[walk.at++];  // the walked lists stay as they are
         if (!Begin(w)) continue;
         if (ready(w))

@@ -46,10 +46,8 @@ class RoutineScheduler {
     // Frame phases. A wait resumes no earlier than the frame (or physics step) after the one
     // in which it was made, except end-of-frame waits, which resume at the end of this frame,
     // and routine waits, which resume in the routine phase in which their routine has ended.
-    void BeginFrame(uint64_t frame) {
-        frame_ = frame;
-        frameMark_ = nextPlace_;
-    }
+    // Waits made from here on count as made in this frame (told by their places).
+    void BeginFrame(uint64_t /*frame*/) { frameMark_ = nextPlace_; }
     void BeginPhysicsStep(uint64_t step) { physicsStep_ = step; }
     void ResumeFrame(double scaledNow, double realNow);
     void ResumeEndOfFrame();
@@ -69,7 +67,7 @@ class RoutineScheduler {
         bool stopRequested = false;
     };
     // A pending wait of the routine phase; its leaf (the coroutine to resume) is `frame`'s own.
-    // Whether it was made in this frame tells from its place (see frameMark_).
+    // Its place also tells whether it was made in this frame (see frameMark_).
     struct Wait {
         Routine::promise_type* frame;  // the suspended (innermost) coroutine's promise
         Place place;
@@ -80,7 +78,7 @@ class RoutineScheduler {
     // An end-of-frame or physics-step wait.
     struct StepWait {
         Routine::promise_type* frame;
-        uint64_t madeAt;  // the physics step in which the wait was made
+        uint64_t madeAt;  // the physics step in which a physics wait was made
         uint32_t slot;
         uint32_t generation;
         bool guarded;
@@ -167,7 +165,6 @@ class RoutineScheduler {
     Place frameMark_ = kSpacing;  // the first place handed out in this frame
     // The other phases' waits, in the order they were made.
     std::vector<StepWait> endWaits_, physicsWaits_, scratch_;
-    uint64_t frame_ = 0;
     uint64_t physicsStep_ = 0;
     size_t running_ = 0;
 };
