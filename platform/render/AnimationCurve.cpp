@@ -215,8 +215,10 @@ void FieldCodec<AnimationCurve>::Load(const DataNode& n, AnimationCurve& out, Lo
 }
 
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 std::string FieldCodec<AnimationCurve>::Describe(const AnimationCurve& curve) {
     std::string s = "{keys: [";
     for (size_t i = 0; i < curve.keys().size(); ++i) {

@@ -129,8 +129,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     auto op = std::make_shared<AsyncOperation>();
     if (BuildIndexOf(name) < 0) {
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
         op->error = "\"" + std::string(name) + "\" is not in the build list";
 #pragma GCC diagnostic pop
         Log::Error("LoadSceneAsync: " + op->error);

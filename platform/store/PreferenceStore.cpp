@@ -42,8 +42,10 @@ struct FinalizeStmt {
 using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 std::string Quoted(const fs::path& p) {
     return "'" + p.string() + "'";
 }

@@ -145,8 +145,10 @@ struct Island {
 };
 
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 std::string IslandJson(const Island& island) {
     std::string objects = R"(
     {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [60, 1, 40]}]},
@@ -187,8 +189,10 @@ class ProductionTest : public ::testing::Test {
         if (slot1) prefs().SetInt("gpp_" + station + "_1", slot1);
     }
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
     void Load(const Island& island = {}) {
         std::string error;
         ASSERT_TRUE(engine.scenes().LoadSceneFromText(IslandJson(island), "fixture.json", &error))

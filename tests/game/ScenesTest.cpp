@@ -228,8 +228,10 @@ TEST_P(IslandTest, MenuButtonsCallTheirOwnMenu) {
 // What a player taps must show on a 540 x 960 screen with the camera at rest, clear of every
 // panel (even an open station menu), and be the first thing the camera's ray through it hits.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 TEST_P(IslandTest, TappableThingsShowOnScreenClearOfTheInterface) {
     auto engine = Open(GetParam());
     engine->RunFrames(2);

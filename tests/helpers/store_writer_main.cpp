@@ -23,8 +23,10 @@ constexpr int kStrings = 20;
 constexpr int kSometimes = 12;  // present in state K unless (K + n) % 3 == 0
 
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 std::string Text(int k, int n) {
     return "k" + std::to_string(k) + "n" + std::to_string(n) +
            std::string((k * 7 + n * 13) % 400, static_cast<char>('a' + (k + n) % 26));

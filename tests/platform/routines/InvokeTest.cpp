@@ -39,8 +39,10 @@ class InvokeTest : public ::testing::Test {
 };
 
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 TEST_F(InvokeTest, CancellingALaterCallFromInsideAnEarlierOneStopsIt) {
     struct Case {
         const char* name;

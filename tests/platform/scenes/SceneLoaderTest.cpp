@@ -39,8 +39,10 @@ std::string CameraWith(const std::string& value) {
 }
 
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 TEST(SceneLoaderTest, HostileTextIsRefusedWithAShortClearMessage) {
     struct Case {
         std::string what;

@@ -629,8 +629,10 @@ TEST_F(PreferenceStoreTest, RowsOfUnknownFormAreSkippedAndKept) {
 
 // The state store_writer_main leaves after flush k (see WriteState there); 0 is the empty store.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored \
     "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
+#endif
 ::testing::AssertionResult HoldsState(const PreferenceStore& s, int k) {
     auto fail = [&](const std::string& key) {
         return ::testing::AssertionFailure() << "state " << k << " but key " << key << " differs";
