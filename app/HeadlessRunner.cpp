@@ -45,6 +45,16 @@ std::filesystem::path NavMeshCacheDir(const Options& options) {
     return {};
 }
 
+EngineOptions EngineOptionsFor(const Options& options, ScratchStore& store) {
+    EngineOptions eo;
+    eo.seed = options.seed;
+    if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
+    eo.dataDir = store.Choose(options, eo.sceneDir.empty()
+                                           ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
+                                           : eo.sceneDir);
+    return eo;
+}
+
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) {
     DebugControl::showPanel = options.debug;
     namespace fs = std::filesystem;
@@ -109,12 +119,7 @@ int RunHeadless(const Options& options) {
         return 2;
     }
     ScratchStore store;
-    EngineOptions eo;
-    eo.seed = options.seed;
-    if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
-    eo.dataDir = store.Choose(options, eo.sceneDir.empty()
-                                           ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
-                                           : eo.sceneDir);
+    const EngineOptions eo = EngineOptionsFor(options, store);
     Engine engine(eo);
     engine.audio().SetSynthesis(false);  // nobody listens: clips keep their lengths, no samples
     engine.SetPresentation(false);       // nobody looks: no poses, particles or scenery motion

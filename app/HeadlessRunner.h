@@ -10,10 +10,16 @@
 namespace isle {
 
 class Engine;
+class ScratchStore;
+struct EngineOptions;
 
 // Where baked navigation meshes are kept: beside the program when it may write there, else
 // beside the save; empty when neither can be written (every load then bakes).
 std::filesystem::path NavMeshCacheDir(const Options& options);
+
+// The engine's options for a run of the program: its seed, --data-root's scenes, and the save
+// folder `store` chooses (a marketing scene's is a scratch one).
+EngineOptions EngineOptionsFor(const Options& options, ScratchStore& store);
 
 // Opens the start-up scene (or --scene) in `engine`, with the navigation bakes cached in
 // NavMeshCacheDir; false with a message if it cannot.

@@ -10,12 +10,7 @@ bool WindowStart::Open(const Options& options, const GameWindow::Settings& setti
                        std::string& error, bool& noDisplay) {
     window = GameWindow::OpenWithoutRenderer(settings, error, noDisplay);
     if (!window) return false;
-    EngineOptions eo;
-    eo.seed = options.seed;
-    if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
-    eo.dataDir = store.Choose(options, eo.sceneDir.empty()
-                                           ? std::filesystem::path(ISLE_SOURCE_DIR) / "scenes"
-                                           : eo.sceneDir);
+    const EngineOptions eo = EngineOptionsFor(options, store);
     haptics.emplace(RumbleHaptics::Install());  // before any scene can ask for an impact
 
     const Vector2 pixels = window->windowPixels();
