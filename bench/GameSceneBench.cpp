@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Managers/CustomerManager.h"
-#include "Scripts/economy/UnlockWorkerBox.h"
 #include "Scripts/simulation/CustomerControl.h"
 #include "Scripts/simulation/GetProductPoint.h"
 #include "Scripts/simulation/ProductionPoint.h"
 #include "app/Autoplayer.h"
+#include "bench/BusyIsland.h"
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/scenes/SceneManager.h"
@@ -33,20 +33,8 @@ struct BusyIsland {
         for (int f = 0; ok && f < static_cast<int>(warmSeconds * 60); ++f)
             Frame();
     }
-    // Every customer point open and every worker hired, as late in an island's life.
-    void OpenEverything() {
-        for (CustomerManager* board : engine->FindObjectsOfType<CustomerManager>()) {
-            if (board->avaliableCustomers.empty()) continue;
-            for (size_t i = 0; i < board->customerPoints.size(); ++i)
-                board->AddOneCustomer(board->avaliableCustomers.front().get());
-        }
-        for (UnlockWorkerBox* box : engine->FindObjectsOfType<UnlockWorkerBox>(true)) {
-            box->SetUnlocked();
-            box->BoxTapped();
-        }
-    }
-    // ... and every station bought with every output slot ready, so that every product is
-    // ordered and every slot can be busy.
+    // Every station bought with every output slot ready, so that every product is ordered and
+    // every slot can be busy (with OpenEveryPointAndWorker, as late in an island's life).
     void OpenEveryStation() {
         for (ProductionPoint* pp : engine->FindObjectsOfType<ProductionPoint>(true))
             if (!pp->isUnlocked) pp->SetUnlocked();
@@ -72,7 +60,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
         state.SkipWithError("GameScene did not load");
         return;
     }
-    island.OpenEverything();
+    OpenEveryPointAndWorker(*island.engine);
     for (int f = 0; f < 60 * 60; ++f)
         island.Frame();  // a minute for the queues to fill
     for (auto _ : state)
@@ -94,7 +82,7 @@ void BM_LargestIslandFrame(benchmark::State& state) {
         return;
     }
     island.OpenEveryStation();
-    island.OpenEverything();
+    OpenEveryPointAndWorker(*island.engine);
     for (int f = 0; f < 60 * 60; ++f)
         island.Frame();
     for (auto _ : state)

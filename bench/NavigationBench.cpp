@@ -35,6 +35,29 @@ void BM_NavMeshBake(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBake)->Unit(benchmark::kMillisecond);
 
+// Random points on the island's ground, the same ones in every run.
+struct RandomSpots {
+    std::mt19937 rng{7};
+    std::uniform_real_distribution<float> x{-28, 28}, z{-18, 18};
+    Vector3 operator()() { return {x(rng), 0, z(rng)}; }
+};
+
+// A customer-sized agent.
+NavAgentParams Figure() {
+    NavAgentParams params;
+    params.radius = 0.4f;
+    params.stoppingDistance = 0.3f;
+    return params;
+}
+
+// One frame of the crowd; whoever of `walkers` arrived is sent somewhere new at once.
+void StepAndSendOn(NavigationSystem& nav, const std::vector<NavAgentHandle>& walkers,
+                   RandomSpots& somewhere) {
+    nav.Update(1.0f / 60.0f);
+    for (NavAgentHandle a : walkers)
+        if (nav.PathState(a) == NavPathState::Arrived) nav.SetDestination(a, somewhere());
+}
+
 // N agents walk between random points; whoever arrives is sent somewhere new at once, so
 // path planning is part of the measured frames as it is in play.
 void BM_CrowdUpdate(benchmark::State& state) {
@@ -44,22 +67,14 @@ void BM_CrowdUpdate(benchmark::State& state) {
         state.SkipWithError("bake failed");
         return;
     }
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> x(-28, 28), z(-18, 18);
-    auto somewhere = [&] { return Vector3{x(rng), 0, z(rng)}; };
+    RandomSpots somewhere;
     std::vector<NavAgentHandle> agents;
-    NavAgentParams params;
-    params.radius = 0.4f;
-    params.stoppingDistance = 0.3f;
+    const NavAgentParams params = Figure();
     for (int i = 0; i < count; ++i) {
         agents.push_back(nav.AddAgent(somewhere(), params));
         nav.SetDestination(agents.back(), somewhere());
     }
-    auto frame = [&] {
-        nav.Update(1.0f / 60.0f);
-        for (NavAgentHandle a : agents)
-            if (nav.PathState(a) == NavPathState::Arrived) nav.SetDestination(a, somewhere());
-    };
+    auto frame = [&] { StepAndSendOn(nav, agents, somewhere); };
     for (int i = 0; i < 120; ++i)
         frame();  // past the first burst of planning
     int64_t pending = 0;
@@ -84,12 +99,8 @@ void BM_CrowdQueues(benchmark::State& state) {
         state.SkipWithError("bake failed");
         return;
     }
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> x(-28, 28), z(-18, 18);
-    auto somewhere = [&] { return Vector3{x(rng), 0, z(rng)}; };
-    NavAgentParams params;
-    params.radius = 0.4f;
-    params.stoppingDistance = 0.3f;
+    RandomSpots somewhere;
+    const NavAgentParams params = Figure();
     std::vector<NavAgentHandle> walkers;
     for (int i = 0; i < count; ++i) {
         const int queue = i / 8, place = i % 8;
@@ -99,11 +110,7 @@ void BM_CrowdQueues(benchmark::State& state) {
         nav.SetDestination(a, i % 4 == 3 ? somewhere() : spot);
         if (i % 4 == 3) walkers.push_back(a);
     }
-    auto frame = [&] {
-        nav.Update(1.0f / 60.0f);
-        for (NavAgentHandle a : walkers)
-            if (nav.PathState(a) == NavPathState::Arrived) nav.SetDestination(a, somewhere());
-    };
+    auto frame = [&] { StepAndSendOn(nav, walkers, somewhere); };
     for (int i = 0; i < 600; ++i)
         frame();  // the queues have formed
     const uint64_t rested = nav.restedAgentSteps();

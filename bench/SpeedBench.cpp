@@ -11,12 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "Managers/CustomerManager.h"
 #include "Scripts/economy/ProductionUpgrade.h"
-#include "Scripts/economy/UnlockWorkerBox.h"
 #include "Scripts/simulation/CustomerControl.h"
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
+#include "bench/BusyIsland.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -50,15 +49,7 @@ struct BusiestIsland {
         ok = engine->scenes().LoadSceneNow("GameScene");
         for (int f = 0; ok && f < 900 * 60; ++f)
             Frame(true);
-        for (CustomerManager* board : engine->FindObjectsOfType<CustomerManager>()) {
-            if (board->avaliableCustomers.empty()) continue;
-            for (size_t i = 0; i < board->customerPoints.size(); ++i)
-                board->AddOneCustomer(board->avaliableCustomers.front().get());
-        }
-        for (UnlockWorkerBox* box : engine->FindObjectsOfType<UnlockWorkerBox>(true)) {
-            box->SetUnlocked();
-            box->BoxTapped();
-        }
+        OpenEveryPointAndWorker(*engine);
         for (int f = 0; ok && f < 60 * 60; ++f)
             Frame(true);
     }
