@@ -799,7 +799,6 @@ void Engine::RunInvokes() {
 
 void TimeState::BeginFrame(float realSeconds) {
     // The cap keeps one long frame from jumping the simulation; real time is never cut.
-    realDeltaTime = realSeconds;
     realtimeSinceStartup += realSeconds;
     unscaledDeltaTime = std::min(realSeconds, maximumDeltaTime);
     deltaTime = unscaledDeltaTime * timeScale;

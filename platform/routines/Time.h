@@ -12,7 +12,6 @@ class TimeState {
     float unscaledDeltaTime = 0;           // real seconds of the last frame
     double time = 0;                       // scaled seconds since start
     double unscaledTime = 0;               // real seconds since start, of frames cut to the cap
-    float realDeltaTime = 0;               // real seconds of the last frame, never cut
     double realtimeSinceStartup = 0;       // real seconds since start, never cut
     float fixedDeltaTime = 0.02f;          // physics step, seconds of scaled time
     float maximumDeltaTime = 1.0f / 3.0f;  // longer frames are cut to this (frame times only)
