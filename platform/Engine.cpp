@@ -16,24 +16,9 @@
 
 namespace isle {
 
-namespace {
-Engine*& currentEngine() {
-    static Engine* e = nullptr;
-    return e;
-}
-}  // namespace
-
-Engine& Engine::current() {
-    assert(currentEngine() && "no engine is running");
-    return *currentEngine();
-}
-Engine* Engine::currentOrNull() {
-    return currentEngine();
-}
-
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
-    previous_ = currentEngine();
-    currentEngine() = this;
+    previous_ = current_;
+    current_ = this;
     Random::InitState(options_.seed);
     if (options_.dataDir.empty()) {
         prefs_ = std::make_unique<PreferenceStore>();
@@ -64,7 +49,7 @@ Engine::~Engine() {
     audio_.reset();
     navigation_.reset();
     prefs_.reset();
-    currentEngine() = previous_;
+    current_ = previous_;
 }
 
 // ---------------------------------------------------------------------------------------

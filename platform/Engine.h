@@ -23,6 +23,7 @@
 // destroy calls at once, but the object or component stays in the tree (skipped by every
 // walk and look-up) until the outermost walk ends, so no walk loses its place.
 
+#include <cassert>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -60,8 +61,12 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& current();
-    static Engine* currentOrNull();
+    // Inline: routines ask for it at every wait.
+    static Engine& current() {
+        assert(current_ && "no engine is running");
+        return *current_;
+    }
+    static Engine* currentOrNull() { return current_; }
 
     // One frame of `realSeconds` of real time (scaled by the time scale for game time).
     void Step(float realSeconds);
@@ -220,6 +225,7 @@ class Engine {
     double fixedAccumulator_ = 0;
     uint64_t physicsSteps_ = 0;
     bool presentation_ = true;
+    static inline Engine* current_ = nullptr;  // the newest engine alive
     Engine* previous_ = nullptr;
 };
 

@@ -70,7 +70,8 @@ class Routine {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 // A nested routine hands control back to the routine that awaited it.
-                if (auto c = h.promise().continuation) return c;
+                if (promise_type* p = h.promise().parent)
+                    return std::coroutine_handle<promise_type>::from_promise(*p);
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}
@@ -79,10 +80,10 @@ class Routine {
         void return_void() {}
         void unhandled_exception();
 
-        std::coroutine_handle<> continuation;  // set while awaited by another routine
-        promise_type* parent = nullptr;        // the awaiting routine's frame, when nested
-        HandleId owner;                        // the component this coroutine is a member of
-        uint32_t slot = 0;                     // the scheduler slot of the outermost routine
+        // Kept small: the promise lives in every routine's frame, which a frame's walk touches.
+        promise_type* parent = nullptr;  // the awaiting routine's, when nested (resumed at the end)
+        HandleId owner;                  // the component this coroutine is a member of
+        uint32_t slot = 0;               // the scheduler slot of the outermost routine
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -105,9 +106,7 @@ class Routine {
 
     // Awaiting a routine runs it nested inside the awaiting one.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-        h_.promise().continuation = parent;
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept {
         h_.promise().parent = &parent.promise();
         h_.promise().slot = parent.promise().slot;
         return h_;
@@ -151,12 +150,14 @@ struct WaitAwaiter {
     WaitKind kind;
     double until = 0;  // the clock value to reach, for the time waits
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
-        if (kind == WaitKind::NextFrame)  // the most common wait, by a short way
-            detail::SuspendNextFrame(h.promise());
-        else
-            detail::SuspendOn(h.promise(), kind, until);
-    }
+    void await_suspend(Routine::Handle h) { detail::SuspendOn(h.promise(), kind, until); }
+    void await_resume() const noexcept {}
+};
+// The most common wait, by a short way. It holds nothing, so it adds nothing to the frame of
+// a routine that waits on it (an awaiter lives in the frame across the wait).
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { detail::SuspendNextFrame(h.promise()); }
     void await_resume() const noexcept {}
 };
 
@@ -170,8 +171,8 @@ inline WaitAwaiter RealSeconds(float s) {
     detail::CheckDuration(s);
     return {WaitKind::RealTime, detail::RealNow() + s};
 }
-inline WaitAwaiter NextFrame() {
-    return {WaitKind::NextFrame};
+inline NextFrameAwaiter NextFrame() {
+    return {};
 }
 inline WaitAwaiter EndOfFrame() {
     return {WaitKind::EndOfFrame};

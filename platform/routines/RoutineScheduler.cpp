@@ -144,6 +144,22 @@ bool RoutineScheduler::Guarded(const Routine::promise_type& frame, HandleId owne
 }
 
 void RoutineScheduler::SuspendNextFrame(Routine::promise_type& frame) {
+    // The common case in few instructions: an outermost routine of its own component waits
+    // again while it is resumed, and takes the place it was resumed from.
+    const uint32_t slot = frame.slot;
+    const Slot& s = slots_[slot];
+    if (inRoutinePhase_ && made_ == 0 && !frame.parent &&
+        (!frame.owner || frame.owner == s.owner) && !s.stopRequested &&
+        nextFrame_.size() != nextFrame_.capacity()) [[likely]] {
+        made_ = 1;
+        lastMade_ = current_;
+        nextFrame_.push_back({&frame, current_, slot, s.generation, false});
+        return;
+    }
+    SuspendNextFrameAnyhow(frame);
+}
+
+void RoutineScheduler::SuspendNextFrameAnyhow(Routine::promise_type& frame) {
     const uint32_t slot = frame.slot;
     const Slot& s = slots_[slot];
     if (s.stopRequested) return;
@@ -343,7 +359,7 @@ bool RoutineScheduler::Abandon(const W& w) {
         Free(w.slot);  // the routine itself belonged to it: it ends
     } else {
         // The awaiting frame goes on; its awaited temporary frees the abandoned ones.
-        Resume(w.slot, gone->continuation);
+        Resume(w.slot, Routine::Handle::from_promise(*gone->parent));
     }
     return true;
 }

@@ -117,6 +117,7 @@ class RoutineScheduler {
     };
 
     bool Guarded(const Routine::promise_type& frame, HandleId owner) const;
+    [[gnu::noinline]] void SuspendNextFrameAnyhow(Routine::promise_type& frame);
     Place NewPlace();
     Place PlaceAfterLastMade();  // a free place between the last one made and the next taken
     void Renumber();

@@ -54,7 +54,8 @@ ISLE_COMPONENT(Probe) {
     c.Method("Spawn", &Probe::Spawn);
 }
 
-Routine SpawnAfter(WaitAwaiter wait) {
+template <class Wait>
+Routine SpawnAfter(Wait wait) {
     co_await wait;
     SpawnNew();
 }
