@@ -63,7 +63,7 @@ void Engine::Step(float realSeconds) {
 
     // 2. Clocks.
     time_.BeginFrame(realSeconds);
-    routines_.BeginFrame(time_.frameCount);
+    routines_.BeginFrame();
 
     // 3. Input: pointer events of the user interface.
     {

@@ -47,7 +47,7 @@ class RoutineScheduler {
     // in which it was made, except end-of-frame waits, which resume at the end of this frame,
     // and routine waits, which resume in the routine phase in which their routine has ended.
     // Waits made from here on count as made in this frame (told by their places).
-    void BeginFrame(uint64_t /*frame*/) { frameMark_ = nextPlace_; }
+    void BeginFrame() { frameMark_ = nextPlace_; }
     void BeginPhysicsStep(uint64_t step) { physicsStep_ = step; }
     void ResumeFrame(double scaledNow, double realNow);
     void ResumeEndOfFrame();
