@@ -64,8 +64,7 @@ std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed, const 
     eo.dataDir = dataDir;
     if (!options.dataRoot.empty()) eo.sceneDir = options.dataRoot / "scenes";
     Engine engine(eo);
-    engine.audio().SetSynthesis(false);
-    engine.SetPresentation(false);
+    PlayUnseen(engine);
     Options one = options;
     one.seed = seed;
     one.dataDir = dataDir;

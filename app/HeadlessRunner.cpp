@@ -55,6 +55,11 @@ EngineOptions EngineOptionsFor(const Options& options, ScratchStore& store) {
     return eo;
 }
 
+void PlayUnseen(Engine& engine) {
+    engine.audio().SetSynthesis(false);
+    engine.SetPresentation(false);
+}
+
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error) {
     DebugControl::showPanel = options.debug;
     namespace fs = std::filesystem;
@@ -121,9 +126,8 @@ int RunHeadless(const Options& options) {
     ScratchStore store;
     const EngineOptions eo = EngineOptionsFor(options, store);
     Engine engine(eo);
-    engine.audio().SetSynthesis(false);  // nobody listens: clips keep their lengths, no samples
-    engine.SetPresentation(false);       // nobody looks: no poses, particles or scenery motion
-    GameReport report(engine);           // follows every scene from the first
+    PlayUnseen(engine);
+    GameReport report(engine);  // follows every scene from the first
     if (!OpenFirstScene(engine, options, error)) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;

@@ -21,6 +21,11 @@ std::filesystem::path NavMeshCacheDir(const Options& options);
 // folder `store` chooses (a marketing scene's is a scratch one).
 EngineOptions EngineOptionsFor(const Options& options, ScratchStore& store);
 
+// For a run nobody watches (the headless run, each run of a sweep): nobody listens, so clips
+// keep their lengths with no samples made; nobody looks, so no poses, particles or scenery
+// motion are computed.
+void PlayUnseen(Engine& engine);
+
 // Opens the start-up scene (or --scene) in `engine`, with the navigation bakes cached in
 // NavMeshCacheDir; false with a message if it cannot.
 bool OpenFirstScene(Engine& engine, const Options& options, std::string& error);
