@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Engine.h"
+#include "platform/base/FloatText.h"
 #include "platform/base/Log.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/core/Scene.h"
@@ -58,18 +59,13 @@ std::string Shorten(float v) {
         v = hundreds / 10.0f;
         ++n;
     }
-    char buf[64];
-    std::to_chars_result r;
     std::string text;
     if (v != std::floor(v)) {
-        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
-        text.assign(buf, r.ptr);
+        text = FixedText(v, 1);
         auto dot = text.find('.');
         if (dot != std::string::npos) text.replace(dot, 1, NumberFormat::DecimalSeparator());
     } else {
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed,
-                          0);
-        text.assign(buf, r.ptr);
+        text = FixedText(v, 0);
     }
     return text + DataManager::ScoreNames()[n];
 }
@@ -77,9 +73,7 @@ std::string Shorten(float v) {
 // The custom pattern "#.##": up to two decimals, rounded half away from zero on the decimal
 // digits of the float, no leading zero, no trailing zeros or bare separator; 0 gives "".
 std::string UpToTwoDecimals(float value) {
-    char buf[128];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    std::string digits(buf, r.ptr);
+    std::string digits = ShortestFixedText(value);
     bool negative = !digits.empty() && digits[0] == '-';
     if (negative) digits.erase(0, 1);
     auto dot = digits.find('.');

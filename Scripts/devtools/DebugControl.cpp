@@ -1,13 +1,13 @@
 #include "Scripts/devtools/DebugControl.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "Managers/DataManager.h"
 #include "Scripts/economy/MoneyManager.h"
 #include "platform/Engine.h"
+#include "platform/base/FloatText.h"
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
@@ -70,9 +70,7 @@ void Show(const Ref<Text>& label, const std::string& value) {
 
 // Shortest text that reads back as the same float: 1, 1.5, 0.
 std::string SpeedText(float speed) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, speed);
-    return std::string(buf, r.ptr);
+    return ShortestText(speed);
 }
 
 // The islands of the build list: after the start-up scene (index 0) and before the comic,

@@ -1,10 +1,10 @@
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/base/Bits.h"
 #include "platform/routines/Time.h"
 
 namespace isle {
@@ -99,9 +99,8 @@ void ParticleSystem::Seed() {
         Engine* engine = Engine::currentOrNull();
         seed = Mix(engine ? engine->options().seed : 0);
         seed = Mix(seed ^ (engine ? engine->time().frameCount : 0));
-        seed = Mix(seed ^ std::bit_cast<uint32_t>(p.x) ^
-                   (static_cast<uint64_t>(std::bit_cast<uint32_t>(p.y)) << 32));
-        seed = Mix(seed ^ std::bit_cast<uint32_t>(p.z) ^ (static_cast<uint64_t>(++plays_) << 32));
+        seed = Mix(seed ^ FloatBits(p.x) ^ (static_cast<uint64_t>(FloatBits(p.y)) << 32));
+        seed = Mix(seed ^ FloatBits(p.z) ^ (static_cast<uint64_t>(++plays_) << 32));
     }
     StreamScope scope(stream_);
     Random::InitState(seed);

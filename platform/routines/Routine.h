@@ -22,11 +22,11 @@
 // the routine is suspended inside that coroutine, the coroutine is abandoned (never resumed)
 // and the routine that awaited it goes on; if it was the outermost one, the routine ends.
 
-#include <coroutine>
 #include <cstdint>
 #include <utility>
 
 #include "platform/core/Handle.h"
+#include "platform/routines/Coroutine.h"
 
 namespace isle {
 
@@ -63,16 +63,17 @@ class Routine {
         explicit promise_type(Self& self, Args&...) : owner(detail::HandleOf(self)) {}
 
         Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            coro::coroutine_handle<> await_suspend(
+                coro::coroutine_handle<promise_type> h) noexcept {
                 // A nested routine hands control back to the routine that awaited it.
                 if (promise_type* p = h.promise().parent)
-                    return std::coroutine_handle<promise_type>::from_promise(*p);
-                return std::noop_coroutine();
+                    return coro::coroutine_handle<promise_type>::from_promise(*p);
+                return coro::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -85,7 +86,7 @@ class Routine {
         HandleId owner;                  // the component this coroutine is a member of
         uint32_t slot = 0;               // the scheduler slot of the outermost routine
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}
@@ -106,7 +107,7 @@ class Routine {
 
     // Awaiting a routine runs it nested inside the awaiting one.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+    coro::coroutine_handle<> await_suspend(Handle parent) noexcept {
         h_.promise().parent = &parent.promise();
         h_.promise().slot = parent.promise().slot;
         return h_;

@@ -128,7 +128,7 @@ void RoutineScheduler::Free(uint32_t index) {
     root.destroy();
 }
 
-void RoutineScheduler::Resume(uint32_t index, std::coroutine_handle<> leaf) {
+void RoutineScheduler::Resume(uint32_t index, coro::coroutine_handle<> leaf) {
     slots_[index].runningNow = true;
     leaf.resume();
     Slot& s = slots_[index];  // the vector may have grown while the routine ran

@@ -11,12 +11,12 @@
 // one goes just before it, and a routine that passed through the end of the frame or a physics
 // step goes last. A place is a number; places are renumbered when two run out of room between.
 
-#include <coroutine>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/routines/Coroutine.h"
 #include "platform/routines/Routine.h"
 
 namespace isle {
@@ -136,9 +136,9 @@ class RoutineScheduler {
     // Resumes where the chain may safely go on when a frame's component is gone; true if so.
     template <class W>
     bool Abandon(const W& w);
-    void Resume(uint32_t slot, std::coroutine_handle<> leaf);
+    void Resume(uint32_t slot, coro::coroutine_handle<> leaf);
     template <class W>
-    static std::coroutine_handle<> Leaf(const W& w) {
+    static coro::coroutine_handle<> Leaf(const W& w) {
         return Routine::Handle::from_promise(*w.frame);
     }
     void Free(uint32_t slot);

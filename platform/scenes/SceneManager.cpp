@@ -153,7 +153,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     std::filesystem::path file = PathOf(name);
     AsyncLoad* load = async_.get();
     // Reading and parsing happen off the frame loop; objects are made on it, at activation.
-    load->worker = std::jthread([load, file] {
+    load->worker = WorkerThread([load, file] {
         std::string error;
         load->doc = SceneDocument::ParseFile(file, &error);
         if (!load->doc) load->op->error = error;

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "platform/base/WorkerThread.h"
 #include "platform/core/Event.h"
 
 namespace isle {
@@ -100,7 +100,7 @@ class SceneManager {
         std::shared_ptr<AsyncOperation> op;
         std::string name;
         std::unique_ptr<SceneDocument> doc;
-        std::jthread worker;
+        WorkerThread worker;
     };
     std::unique_ptr<AsyncLoad> async_;
 };

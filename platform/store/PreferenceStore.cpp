@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -16,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Bits.h"
 #include "platform/base/Log.h"
+#include "platform/base/WorkerThread.h"
 
 namespace isle {
 
@@ -324,7 +325,7 @@ fs::path MoveAside(const fs::path& file, std::string& error) {
 bool Same(const PreferenceStore::Value& a, const PreferenceStore::Value& b) {
     if (a.index() != b.index()) return false;
     if (const float* f = std::get_if<float>(&a))
-        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+        return FloatBits(*f) == FloatBits(std::get<float>(b));
     return a == b;
 }
 
@@ -349,7 +350,7 @@ class PreferenceStore::Writer {
             }
         }
         failing_ = !connected_;  // already said when saving is off from the start
-        thread_ = std::thread([this] { Run(); });
+        if constexpr (kHasThreads) thread_ = std::thread([this] { Run(); });
     }
 
     bool Connected() const { return connected_; }
@@ -361,6 +362,10 @@ class PreferenceStore::Writer {
             stop_ = true;
             stopping_ = true;
         }
+        if constexpr (!kHasThreads) {
+            ReportUnsaved();
+            return;
+        }
         wake_.notify_one();
         thread_.join();
     }
@@ -370,7 +375,14 @@ class PreferenceStore::Writer {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(flush));
         }
-        wake_.notify_one();
+        if constexpr (kHasThreads) {
+            wake_.notify_one();
+        } else {
+            // No writer thread: the flush is written now, on the frame loop. The browser keeps
+            // the file in memory, so this is a transaction in memory, not a wait for a disk.
+            taken_.swap(queue_);
+            WriteTaken();
+        }
     }
 
     void WaitIdle() {
@@ -389,41 +401,45 @@ class PreferenceStore::Writer {
     }
 
     void Run() {
-        // Changes of a failed flush, tried again with the next one so that none are dropped.
-        std::optional<Flush> failed;
-        // Swapped with queue_ each round, so both keep their capacity and Save() does not
-        // allocate once they have grown.
-        std::vector<Flush> taken;
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
                 if (queue_.empty()) break;
-                taken.swap(queue_);
+                taken_.swap(queue_);
                 busy_ = true;
             }
-            // Flushes that queued up while the disk was busy go in one transaction: the file
-            // steps from one flush's state straight to the latest one's. Combined off the lock,
-            // so that Save() never waits for it.
-            Flush batch = std::move(taken.front());
-            for (size_t i = 1; i < taken.size(); ++i)
-                Combine(batch, std::move(taken[i]));
-            taken.clear();
-            if (failed) {
-                Combine(*failed, std::move(batch));
-                batch = std::move(*failed);
-                failed.reset();
-            }
-            if (!Apply(batch)) failed = std::move(batch);
+            WriteTaken();
             {
                 std::lock_guard lock(mutex_);
                 busy_ = false;
             }
             idle_.notify_all();
         }
-        if (failed)
+        ReportUnsaved();
+    }
+
+    // The flushes taken from the queue, as one transaction.
+    void WriteTaken() {
+        // Flushes that queued up while the disk was busy go in one transaction: the file
+        // steps from one flush's state straight to the latest one's. Combined off the lock,
+        // so that Save() never waits for it.
+        Flush batch = std::move(taken_.front());
+        for (size_t i = 1; i < taken_.size(); ++i)
+            Combine(batch, std::move(taken_[i]));
+        taken_.clear();
+        if (failed_) {
+            Combine(*failed_, std::move(batch));
+            batch = std::move(*failed_);
+            failed_.reset();
+        }
+        if (!Apply(batch)) failed_ = std::move(batch);
+    }
+
+    void ReportUnsaved() {
+        if (failed_)
             Log::Error("preference store " + Quoted(file_) + ": " +
-                       std::to_string(failed->changes.size()) + " change(s) could not be saved");
+                       std::to_string(failed_->changes.size()) + " change(s) could not be saved");
     }
 
     // Steps a prepared statement to completion and makes it ready for the next use.
@@ -546,6 +562,11 @@ class PreferenceStore::Writer {
     std::condition_variable wake_;  // work queued, or stop
     std::condition_variable idle_;  // queue drained and nothing in flight
     std::vector<Flush> queue_;
+    // The writer's own: the flushes being written, swapped with queue_ each round so both keep
+    // their capacity and Save() does not allocate once they have grown; and the changes of a
+    // failed flush, tried again with the next one so that none are dropped.
+    std::vector<Flush> taken_;
+    std::optional<Flush> failed_;
     bool busy_ = false;
     bool stop_ = false;
     std::atomic<bool> stopping_ = false;   // stop_, for the writer thread outside the lock
