@@ -1,6 +1,8 @@
 #include "app/window/AudioOutput.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -16,6 +18,7 @@ extern "C" void IgnoreAlsaLine(const char*, int, const char*, int, const char*, 
 }  // namespace
 
 void AudioOutput::QuietSoundLibrary() {
+#ifndef __EMSCRIPTEN__  // the browser has no ALSA, and no dlopen to look for it with
     // SDL loads ALSA itself (by the same soname) when it probes for a device; setting the
     // hook on our handle of that library silences what SDL's probe makes ALSA write.
     static const bool done = [] {
@@ -28,10 +31,11 @@ void AudioOutput::QuietSoundLibrary() {
         return set != nullptr;  // the handle stays open: SDL's later dlopen shares it
     }();
     (void)done;
+#endif
 }
 
 AudioOutput::AudioOutput(AudioSystem& mixer) : mixer_(mixer) {
-    opener_ = std::thread([this] { Open(); });
+    opener_ = WorkerThread([this] { Open(); });
 }
 
 void AudioOutput::Open() {
@@ -68,7 +72,7 @@ void AudioOutput::Open() {
 }
 
 void AudioOutput::WaitOpened() {
-    if (opener_.joinable()) opener_.join();
+    opener_.join();
 }
 
 std::string AudioOutput::driver() const {

@@ -9,14 +9,16 @@
 // sleeps that long before it can be stopped), and the first frame waits for neither. Until the
 // device runs the engine advances the voices, so nothing played early is lost in time. The sound
 // library's own complaints (ALSA's "cannot find card" lines) are kept off standard error; the
-// one line the game writes says what happened.
+// one line the game writes says what happened. A build without threads (the browser, which
+// must open its sound on the page's thread anyway) opens it in the constructor.
 
 #include <SDL.h>
 
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "platform/base/WorkerThread.h"
 
 namespace isle {
 
@@ -48,7 +50,7 @@ class AudioOutput {
     std::atomic<int> rate_{0};
     mutable std::mutex driverMutex_;
     std::string driver_;
-    std::thread opener_;
+    WorkerThread opener_;
 };
 
 }  // namespace isle

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/base/WorkerThread.h"
+
 namespace isle {
 
 namespace {
@@ -14,7 +16,10 @@ FrameCapture::~FrameCapture() {
     std::string ignored;
     Finish(ignored);
     if (writer_.joinable()) {
-        writer_.request_stop();
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
         changed_.notify_all();
         writer_.join();
     }
@@ -81,7 +86,12 @@ bool FrameCapture::Record(const std::filesystem::path& dir, uint64_t index, std:
     if (!s) return false;
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(index));
-    if (!writer_.joinable()) writer_ = std::jthread([this](std::stop_token st) { WriterLoop(st); });
+    if constexpr (!kHasThreads) {
+        bool ok = Write(dir / name, s, error);
+        SDL_FreeSurface(s);
+        return ok;
+    }
+    if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return jobs_.size() < kMaxQueued; });
     jobs_.push_back({dir / name, s});
@@ -99,10 +109,10 @@ bool FrameCapture::Finish(std::string& error) {
     return true;
 }
 
-void FrameCapture::WriterLoop(std::stop_token stop) {
+void FrameCapture::WriterLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, stop, [&] { return !jobs_.empty(); });
+        changed_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
         if (jobs_.empty()) return;  // asked to stop
         Job job = jobs_.front();
         jobs_.pop_front();

@@ -2,7 +2,8 @@
 // Saves the drawn picture: one screenshot (PNG, or BMP when the name ends in .bmp), or every
 // frame of a recording as DIR/frame_000001.png ... Pixels are read from the renderer after
 // drawing and before presenting; recordings are written by a thread of their own so that
-// drawing goes on (at most a few frames wait in line; beyond that the frame loop waits).
+// drawing goes on (at most a few frames wait in line; beyond that the frame loop waits). A build
+// without threads writes each frame as it comes.
 
 #include <SDL.h>
 
@@ -37,15 +38,16 @@ class FrameCapture {
     };
     SDL_Surface* Read(std::string& error) const;
     static bool Write(const std::filesystem::path& file, SDL_Surface* picture, std::string& error);
-    void WriterLoop(std::stop_token stop);
+    void WriterLoop();
 
     SDL_Renderer* renderer_;
     std::mutex mutex_;
-    std::condition_variable_any changed_;
+    std::condition_variable changed_;
     std::deque<Job> jobs_;
     std::string writeError_;
     bool busy_ = false;
-    std::jthread writer_;
+    bool stop_ = false;
+    std::thread writer_;
 };
 
 }  // namespace isle

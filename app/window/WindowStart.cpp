@@ -1,8 +1,7 @@
 #include "app/window/WindowStart.h"
 
-#include <thread>
-
 #include "app/HeadlessRunner.h"
+#include "platform/base/WorkerThread.h"
 
 namespace isle {
 
@@ -16,7 +15,7 @@ bool WindowStart::Open(const Options& options, const GameWindow::Settings& setti
     const Vector2 pixels = window->windowPixels();
     bool opened = false;
     std::string sceneError;
-    std::jthread loader([&] {
+    WorkerThread loader([&] {
         engine = std::make_unique<Engine>(eo);
         engine->input().screenSize = pixels;
         sound.emplace(engine->audio());
