@@ -7,6 +7,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/BalanceSweep.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -16,10 +20,15 @@ namespace {
 
 // The folder of the running program, wherever it was installed or copied to.
 std::filesystem::path ProgramDir(const char* argv0) {
+#ifdef __EMSCRIPTEN__
+    (void)argv0;
+    return "/";  // the browser build's scenes and art are packed at the root of its files
+#else
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     return exe.parent_path();
+#endif
 }
 
 int Run(int argc, char** argv) {
@@ -59,11 +68,16 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status = 1;
     // A last net: whatever slipped through gets a message and a failing status, not an abort.
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "isle: %s\n", e.what());
-        return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // Under Node the program ends with main, with its status; in a page the game plays on.
+    if (EM_ASM_INT({ return typeof window === 'undefined'; })) emscripten_force_exit(status);
+#endif
+    return status;
 }
