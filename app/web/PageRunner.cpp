@@ -9,15 +9,22 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Scripts/economy/ProductionUpgrade.h"
 #include "app/WindowRunner.h"
 #include "app/window/WindowLoop.h"
 #include "platform/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace isle {
 
@@ -27,9 +34,11 @@ std::unique_ptr<WindowLoop> page;
 uint64_t syncedFlushes = 0;
 
 // The page's copy of the save folder to IndexedDB; it runs one copy at a time and coalesces.
+// clang-format off
 EM_JS(void, SyncSaveFolder, (), {
     if (Module.isleSyncSave) Module.isleSyncSave();
 });
+// clang-format on
 
 void SyncAfterFlush() {
     const uint64_t flushes = page->engine().prefs().flushCount();
@@ -40,6 +49,7 @@ void SyncAfterFlush() {
 
 // What the page's tests and a curious player read (Module.isleFrames in the console): when the
 // first frame was drawn, how long the latest frames took on the page's thread, and the scene.
+// clang-format off
 EM_JS(void, NoteFrame, (double ms, const char* scene), {
     var f = Module.isleFrames || (Module.isleFrames = {count: 0, ms: []});
     if (f.count === 0) f.firstAt = performance.now();
@@ -47,6 +57,7 @@ EM_JS(void, NoteFrame, (double ms, const char* scene), {
     f.count++;
     if (scene) f.scene = UTF8ToString(scene);
 });
+// clang-format on
 
 std::string shownScene;
 
@@ -67,10 +78,23 @@ void PageFrame() {
 
 }  // namespace
 
+// clang-format off
+EM_JS(void, ShowNoWebGL, (), {
+    if (typeof window !== 'undefined' && window.isleNoWebGL) window.isleNoWebGL();
+});
+// clang-format on
+
 int RunWindow(const Options& options) {
     page = std::make_unique<WindowLoop>(options);
-    if (!page->Open()) {
-        const int status = page->exitCode();
+    // Without WebGL, SDL falls back to drawing every pixel on the page's thread: far too slow
+    // for a phone's screen, so the page says what is wrong instead.
+    const bool opened = page->Open();
+    if (!opened || page->window().rendererName() == "software") {
+        const int status = opened ? 1 : page->exitCode();
+        if (opened) {
+            std::fprintf(stderr, "isle: WebGL is not available; the game cannot draw\n");
+            ShowNoWebGL();
+        }
         page.reset();
         return status;
     }
@@ -80,6 +104,44 @@ int RunWindow(const Options& options) {
 }
 
 }  // namespace isle
+
+// Where a player touches next to buy the cheapest station not bought yet: its plot while its menu
+// is closed, the menu's buy button once it is open. "x,y,width,height,cost" in the drawable's
+// pixels from the top left (then the canvas's size and the station's price), or "" when there is
+// none on screen. The page's
+// tests touch it as a player would; nothing in the game calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* isle_station_touch_point() {
+    static std::string text;
+    text.clear();
+    if (!isle::page) return text.c_str();
+    using namespace isle;
+    Engine& engine = page->engine();
+    ProductionUpgrade* cheapest = nullptr;
+    for (ProductionUpgrade* m : engine.FindObjectsOfType<ProductionUpgrade>(false))
+        if (m->isUnlockMenu && m->enabled() && (!cheapest || m->unlockCost < cheapest->unlockCost))
+            cheapest = m;
+    std::optional<Vector2> point;
+    if (cheapest && cheapest->isMenuShown) {
+        if (const Image* button = cheapest->upgradeButtonImage.get())
+            if (const auto* rect = button->gameObject().GetComponent<RectTransform>();
+                rect && button->gameObject().activeInHierarchy()) {
+                auto c = rect->screenCorners();
+                point = Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+            }
+    } else if (cheapest) {
+        const BoxCollider* box = cheapest->tapDetectCollider.get();
+        if (Camera* cam = Camera::main(); box && cam && box->isActiveAndEnabled()) {
+            Vector3 s = cam->WorldToScreenPoint(box->transform().TransformPoint(box->center));
+            if (s.z > 0) point = Vector2{s.x, s.y};
+        }
+    }
+    const Vector2 size = engine.input().screenSize;
+    if (point && point->x >= 0 && point->y >= 0 && point->x < size.x && point->y < size.y)
+        text = std::to_string(point->x) + "," + std::to_string(size.y - point->y) + "," +
+               std::to_string(size.x) + "," + std::to_string(size.y) + "," +
+               std::to_string(cheapest->unlockCost);
+    return text.c_str();
+}
 
 // The page was hidden or is going away (web/pre.js): the game goes to the background, and its
 // flush is written before the page copies the folder.

@@ -25,9 +25,10 @@ foreach(f ${ISLE_WEB_FONTS})
 endforeach()
 
 # `$` in a flag does not survive CMake and Ninja; a response file carries it. SDL's sound starts
-# its audio context through autoResumeAudioContext, which waits for the player's first touch.
+# its audio context through autoResumeAudioContext, which waits for the player's first touch,
+# and calls the mixer through dynCall.
 file(WRITE ${CMAKE_BINARY_DIR}/web-library.rsp
-     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext']\n")
+     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n")
 
 set_target_properties(isle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ISLE_WEB_OUT}
     LINK_DEPENDS "${web}/pre.js;${ISLE_WEB_SCENES};${ISLE_WEB_TEMPLATES};${ISLE_WEB_SPRITES}")
@@ -37,7 +38,7 @@ target_link_options(isle PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1
-    -sEXPORTED_RUNTIME_METHODS=['FS']
+    -sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','dynCall']
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     -lidbfs.js
     "--pre-js=${web}/pre.js"

@@ -32,7 +32,7 @@ def gzipped(path):
     if hit and hit[0] == st.st_mtime_ns and hit[1] == st.st_size:
         return hit[2]
     with open(path, "rb") as f:
-        body = gzip.compress(f.read(), compresslevel=9, mtime=0)
+        body = gzip.compress(f.read(), compresslevel=6, mtime=0)
     _gzipped[path] = (st.st_mtime_ns, st.st_size, body)
     return body
 
@@ -101,6 +101,11 @@ def main():
     except OSError as e:
         sys.exit(f"serve.py: cannot serve on {host}:{port} ({e.strerror})")
     local = "127.0.0.1" if host == "127.0.0.1" else "localhost"
+    # Compressed before the first browser asks: a cold page should not wait for gzip.
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            if os.path.splitext(name)[1] in COMPRESS:
+                gzipped(os.path.join(dirpath, name))
     print(f"web: serving {root} on http://{local}:{server.server_port}/ (Ctrl-C stops)", flush=True)
     if host != "127.0.0.1":
         addr = lan_address()

@@ -41,6 +41,7 @@ class WindowLoop {
     void ToBackground();
 
     Engine& engine() { return *start_.engine; }
+    GameWindow& window() { return *start_.window; }
     int exitCode() const { return exitCode_; }
 
   private:
