@@ -1,5 +1,9 @@
 #include "app/window/RumbleHaptics.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/web/PageVibration.h"
+#endif
+
 #include "platform/audio/Haptics.h"
 #include "platform/base/Log.h"
 
@@ -24,6 +28,12 @@ void RumbleHaptics::Impact(HapticImpact strength) {
 }
 
 RumbleHaptics::Installation RumbleHaptics::Install() {
+#ifdef __EMSCRIPTEN__
+    if (PageVibration::Available()) {
+        Haptics::SetBackend(std::make_unique<PageVibration>());
+        return Installation(true);
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return Installation(false);
     for (int i = 0; i < SDL_NumHaptics(); ++i) {
         SDL_Haptic* h = SDL_HapticOpen(i);

@@ -1,7 +1,8 @@
 #pragma once
 // Haptic impacts on an SDL2 rumble device (a phone's vibrator, a game pad). Install() puts one in
 // place of the recording backend when SDL finds a device that rumbles; the guard it returns
-// puts a recording backend back before SDL's haptic subsystem closes.
+// puts a recording backend back before SDL's haptic subsystem closes. In a page it installs the
+// page's vibrations instead (app/web/PageVibration.h).
 
 #include <SDL.h>
 

@@ -144,6 +144,7 @@ function percentile(values, p) {
 
 const browser = await chromium.launch({
   executablePath: findChromium(),
+  // WebGL on the processor.
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
          '--disable-component-update', '--no-first-run', '--disable-sync'],
 });
@@ -178,6 +179,7 @@ try {
   // Touches, as a player makes them: the plot opens its menu, the menu's button buys it (a
   // tutorial may ask for the same touches first).
   const syncsBefore = await page.evaluate(() => Module.isleSaveSyncs);
+  const soundBefore = await page.evaluate(() => Module.SDL2?.audioContext?.state);
   let bought = null;
   for (let touch = 0; touch < 12 && !bought; touch++) {
     const p = await stationPoint(page);
@@ -189,6 +191,26 @@ try {
   await waitFor(page, 'the purchase is copied to the browser\'s storage', () => page.evaluate(
     (n) => Module.isleSaveSyncs > n && Module.isleSaveIdle(), syncsBefore), 10);
   await shot(page, '3-bought');
+  // Headless Chromium lets sound start without a touch, so only the state after one is telling.
+  check(await page.evaluate(() => Module.SDL2?.audioContext?.state === 'running'),
+        `the sound plays after the first touch (before it: ${soundBefore})`);
+  check(await page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight &&
+                                  document.scrollingElement.scrollWidth <= innerWidth),
+        'the page does not scroll');
+
+  // Turned to landscape and back: the canvas follows, at the device's pixel ratio.
+  const canvasSize = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  await page.setViewportSize({ width: 844, height: 390 });
+  const turned = await waitFor(page, 'the canvas follows a rotation', async () => {
+    const [w, h] = await canvasSize();
+    return w === 844 * 3 && h === 390 * 3 && [w, h];
+  }, 10);
+  await page.setViewportSize(phone.viewport);
+  await waitFor(page, 'the canvas follows the rotation back', async () => {
+    const [w, h] = await canvasSize();
+    return w === 390 * 3 && h === 844 * 3;
+  }, 10);
+  check(true, `the canvas follows rotations (${turned.join('x')} in landscape)`);
 
   // Warm: the files come from the browser's cache, the game from its saved state.
   await page.reload();
@@ -202,6 +224,16 @@ try {
   check(again.top < 0.5 && again.colours >= 12, 'the reloaded island is drawn');
 
   console.log(`page-test: first drawn frame ${(cold / 1000).toFixed(2)} s cold, ${(warm / 1000).toFixed(2)} s after reloading`);
+
+  // Offline, from the home screen: the service worker serves the page and the game from its copy.
+  await waitFor(page, 'the offline copy is ready', () => page.evaluate(async () =>
+    !!(await navigator.serviceWorker?.getRegistration())?.active), 30);
+  await context.setOffline(true);
+  await page.reload();
+  await waitFor(page, 'the game plays offline',
+                async () => (await frames(page))?.scene === 'GameScene', 30);
+  check(true, 'the game opens and plays offline');
+  await context.setOffline(false);
 
   // Frame times: the game's own work per frame on the page's thread, on a busy island.
   if (busySave) {
