@@ -78,9 +78,10 @@ void PageFrame() {
 
 }  // namespace
 
+// The page says why the game did not start, in place of its loading bar (app/web/index.html).
 // clang-format off
-EM_JS(void, ShowNoWebGL, (), {
-    if (typeof window !== 'undefined' && window.isleNoWebGL) window.isleNoWebGL();
+EM_JS(void, ShowCannotStart, (int withoutWebGL), {
+    if (typeof window !== 'undefined' && window.isleCannotStart) window.isleCannotStart(withoutWebGL);
 });
 // clang-format on
 
@@ -89,13 +90,13 @@ int RunWindow(const Options& options) {
     // Without WebGL, SDL falls back to drawing every pixel on the page's thread: far too slow
     // for a phone's screen, so the page says what is wrong instead.
     const bool opened = page->Open();
-    if (!opened || page->window().rendererName() == "software") {
+    const bool withoutWebGL = opened && page->window().rendererName() == "software";
+    if (!opened || withoutWebGL) {
         const int status = opened ? 1 : page->exitCode();
-        if (opened) {
+        if (withoutWebGL)
             std::fprintf(stderr, "isle: WebGL is not available; the game cannot draw\n");
-            ShowNoWebGL();
-        }
         page.reset();
+        ShowCannotStart(withoutWebGL);
         return status;
     }
     // 0 frames a second: the browser's own pace (requestAnimationFrame), the display's rate.

@@ -7,6 +7,7 @@ Files go out gzipped to browsers that take it, compressed once and kept while un
 the types a browser insists on (.wasm must be application/wasm to be compiled as it streams).
 Nothing outside DIR is served."""
 
+import email.utils
 import gzip
 import http.server
 import os
@@ -54,8 +55,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         accepts = "gzip" in self.headers.get("Accept-Encoding", "")
         if ext not in COMPRESS or not accepts or not os.path.isfile(path):
             return super().send_head()
+        # Unchanged since the browser's copy: it keeps that (no-cache asks it to check each time).
+        mtime = int(os.stat(path).st_mtime)
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if email.utils.parsedate_to_datetime(since).timestamp() >= mtime:
+                    self.send_response(304)
+                    self.end_headers()
+                    return None
+            except (TypeError, ValueError):
+                pass
         body = gzipped(path)
         self.send_response(200)
+        self.send_header("Last-Modified", self.date_time_string(mtime))
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))

@@ -1,7 +1,7 @@
 // The browser build as a player meets it, in Debian's headless Chromium at a phone's size with
-// touch: the comic, then the island drawn, a touch that buys the first station, a reload that
-// keeps it. Prints the first-frame times and the frame times of a busy island, which are
-// measurements, not pass marks.
+// touch: the comic, then the island drawn, a touch that buys the first station, the page closed
+// at once and opened again with the station kept, rotations, offline play. Prints the first-frame
+// times and the frame times of a busy island, which are measurements, not pass marks.
 //
 //   node tests/web/page-test.mjs URL [SHOTS_DIR] [BUSY_SAVE]
 //
@@ -154,9 +154,12 @@ try {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                   hasTouch: true };
   const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const watch = (p) => {
+    p.on('pageerror', (e) => errors.push(e.message));
+    p.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  };
+  let page = await context.newPage();
+  watch(page);
 
   // Cold: nothing cached, no save.
   await page.goto(url);
@@ -177,20 +180,39 @@ try {
         `the island is drawn (${island.colours} colours, the commonest ${(island.top * 100).toFixed(0)} %)`);
 
   // Touches, as a player makes them: the plot opens its menu, the menu's button buys it (a
-  // tutorial may ask for the same touches first).
-  const syncsBefore = await page.evaluate(() => Module.isleSaveSyncs);
+  // tutorial may ask for the same touches first). The moment the station is bought, the player
+  // closes the page.
   const soundBefore = await page.evaluate(() => Module.SDL2?.audioContext?.state);
   let bought = null;
   for (let touch = 0; touch < 12 && !bought; touch++) {
     const p = await stationPoint(page);
-    if (p && p.cost !== first.cost) bought = p;
-    else if (p) await page.touchscreen.tap(p.x, p.y);
-    await page.waitForTimeout(700);
+    if (!p) break;
+    await page.touchscreen.tap(p.x, p.y);
+    for (let wait = 0; wait < 14 && !bought; wait++) {
+      const now = await stationPoint(page);
+      if (now && now.cost !== first.cost) bought = now;
+      else await page.waitForTimeout(50);
+    }
   }
+  const loading = await page.evaluate(() => Math.max(...Module.isleFrames.ms));
+  console.log(`page-test: the longest frame of a new game, scene loads and bakes included: ${loading.toFixed(1)} ms`);
   check(bought, `touches bought the first station (${first.cost} coins); the next costs ${bought?.cost}`);
-  await waitFor(page, 'the purchase is copied to the browser\'s storage', () => page.evaluate(
-    (n) => Module.isleSaveSyncs > n && Module.isleSaveIdle(), syncsBefore), 10);
-  await shot(page, '3-bought');
+  await page.close({ runBeforeUnload: true });
+
+  // Opened again: the files come from the browser's cache, the game from its saved state.
+  page = await context.newPage();
+  watch(page);
+  await page.goto(url);
+  await waitFor(page, 'the game opened again goes to the island, not the comic',
+                async () => (await frames(page))?.scene === 'GameScene', 30);
+  const kept = await waitFor(page, 'a station is for sale', () => stationPoint(page), 30);
+  check(kept.cost === bought.cost,
+        `the page closed right after the purchase reopens with it (next station ${kept.cost} coins)`);
+  await page.waitForTimeout(1000);
+  const again = colourSpread(await shot(page, '3-reopened'));
+  check(again.top < 0.5 && again.colours >= 12, 'the reopened island is drawn');
+  await page.touchscreen.tap(20, 420);  // the sea: a touch that buys nothing
+  await page.waitForTimeout(300);
   // Headless Chromium lets sound start without a touch, so only the state after one is telling.
   check(await page.evaluate(() => Module.SDL2?.audioContext?.state === 'running'),
         `the sound plays after the first touch (before it: ${soundBefore})`);
@@ -212,17 +234,9 @@ try {
   }, 10);
   check(true, `the canvas follows rotations (${turned.join('x')} in landscape)`);
 
-  // Warm: the files come from the browser's cache, the game from its saved state.
+  // Warm: a reload, the files from the browser's cache.
   await page.reload();
   const warm = await waitFor(page, 'the first frame after reloading', async () => (await frames(page))?.firstAt, 30);
-  await waitFor(page, 'the reloaded game opens on the island, not the comic',
-                async () => (await frames(page))?.scene === 'GameScene', 30);
-  const kept = await waitFor(page, 'a station is for sale after reloading', () => stationPoint(page), 30);
-  check(kept.cost === bought.cost, `the reloaded game kept the purchase (next station ${kept.cost} coins)`);
-  await page.waitForTimeout(1000);
-  const again = colourSpread(await shot(page, '4-reloaded'));
-  check(again.top < 0.5 && again.colours >= 12, 'the reloaded island is drawn');
-
   console.log(`page-test: first drawn frame ${(cold / 1000).toFixed(2)} s cold, ${(warm / 1000).toFixed(2)} s after reloading`);
 
   // Offline, from the home screen: the service worker serves the page and the game from its copy.
@@ -265,6 +279,17 @@ try {
   const distinct = [...new Set(errors)];
   check(errors.length === 0, 'the page logged no errors' +
         (errors.length ? ` (${errors.length}): ` + distinct.slice(0, 5).join(' | ') : ''));
+
+  // A page that cannot start says why, in place of its loading bar.
+  {
+    const p = await (await browser.newContext(phone)).newPage();
+    await p.goto(url + '?scene=NoSuchIsland');
+    const text = await waitFor(p, 'a page that cannot start says why', () => p.evaluate(() => {
+      const m = document.getElementById('message');
+      return m && getComputedStyle(m).display !== 'none' && m.textContent;
+    }), 30);
+    check(/could not start.*NoSuchIsland/.test(text), `a scene that is not there is named: "${text}"`);
+  }
 
   // Browsers that cannot play are told why, on the page (V8 without its compilers has no
   // WebAssembly).
