@@ -18,7 +18,11 @@ FramePainter::FramePainter(SDL_Renderer* renderer, std::filesystem::path spriteD
       world_(art_, text_),
       ui_(art_, text_) {}
 
-void FramePainter::Draw(Engine& engine) {
+void FramePainter::RememberPoses(Engine& engine) {
+    world_.RememberPoses(RenderRegistry::For(&engine));
+}
+
+void FramePainter::Draw(Engine& engine, float between) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     engine.input().screenSize = {static_cast<float>(w), static_cast<float>(h)};
@@ -37,7 +41,7 @@ void FramePainter::Draw(Engine& engine) {
     if (camera) {
         ViewProjector view(*camera, static_cast<float>(w), static_cast<float>(h));
         world_.Draw(renderer_, batch_, RenderRegistry::For(&engine), view, background,
-                    engine.time().time);
+                    engine.time().time, between);
         stats_.world = world_.drawnCount();
         stats_.culled = world_.culledCount();
         stats_.groundReused = world_.groundReused();

@@ -20,7 +20,11 @@ class FramePainter {
   public:
     FramePainter(SDL_Renderer* renderer, std::filesystem::path spriteDir);
 
-    void Draw(Engine& engine);
+    // `between` places moving things between their poses before and after the last step (0 the
+    // one before, 1 the latest), for a screen that shows frames between steps.
+    void Draw(Engine& engine, float between = 1);
+    // Before the last step of a shown frame: the poses to draw from.
+    void RememberPoses(Engine& engine);
 
     struct Stats {
         int world = 0;   // renderers drawn

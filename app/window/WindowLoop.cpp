@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Scripts/devtools/DebugControl.h"
+#include "app/StepLoop.h"
 #include "platform/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
@@ -11,9 +12,6 @@
 namespace isle {
 
 namespace {
-
-constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr float kLongestFrame = 0.25f;  // after a stall the game jumps at most this far
 
 double Seconds(uint64_t ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -118,20 +116,21 @@ bool WindowLoop::Frame() {
     if (!HandleEvents()) return false;
     taps_->Pump(engine.time().unscaledTime, window.id());
 
-    // One engine frame.
-    double real = Seconds(frameStart_ - previous_);
+    // The game's steps due since the last shown frame; pictures for a recording are one step
+    // apart, whatever the drawing costs.
+    const double real = capturing_ ? 1.0 / 60.0 : Seconds(frameStart_ - previous_);
     previous_ = frameStart_;
-    float dt = capturing_ ? kFixedFrame : std::clamp(static_cast<float>(real), 0.0f, kLongestFrame);
     engine.input().screenSize = window.drawableSize();
-    script_->Feed(engine.input(), engine.time().time, engine.input().screenSize.y);
-    engine.Step(dt);
+    StepHooks hooks;
+    hooks.beforeLastStep = [&] { painter_->RememberPoses(engine); };
+    RunDueSteps(engine, steps_, real, *script_, hooks);
 
     // The picture.
     bool running = true;
     hidden_ = window.minimised() && !capturing_;
     uint64_t drawStart = SDL_GetPerformanceCounter();
     if (!hidden_) {
-        painter_->Draw(engine);
+        painter_->Draw(engine, capturing_ ? 1.0f : steps_.alpha());
         inspector_->Draw(engine, painter_->stats(), frameMs_);
         // The inspector may edit the scene after the picture's layout.
         if (inspector_->visible()) engine.ui().ForgetPaintLayout();

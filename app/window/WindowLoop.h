@@ -4,9 +4,11 @@
 // Frame() in a loop of its own and paces it (Pace); the browser calls it from its animation
 // frames, which pace themselves, so everything the loop needs lives here and not on a stack.
 //
-// With --screenshot or --record the frames are fixed 1/60 s steps, run as fast as the drawing
-// allows, so the same scene and seed give the same pictures; otherwise the real frame time
-// (clamped) drives the engine.
+// The game advances in fixed 1/60 s steps on every screen: each shown frame runs the steps that
+// came due in real time (at most a quarter second of them after a stall) and draws the world
+// between its last two steps, so motion stays smooth on a 120 Hz screen. With --screenshot or
+// --record every shown frame is one step, run as fast as the drawing allows, so the same scene
+// and seed give the same pictures.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "app/window/TapInjector.h"
 #include "app/window/WindowStart.h"
 #include "platform/core/InputScript.h"
+#include "platform/routines/FixedSteps.h"
 
 namespace isle {
 
@@ -56,6 +59,7 @@ class WindowLoop {
     std::optional<InputFeed> feed_;
     std::optional<SceneBrowser> inspector_;
     std::optional<FrameCapture> capture_;
+    FixedSteps steps_;
     uint64_t previous_ = 0;    // the last frame's start, in performance counter ticks
     uint64_t frameStart_ = 0;  // this frame's
     uint64_t recorded_ = 0;

@@ -190,9 +190,15 @@ void WorldPainter::DrawGround(SDL_Renderer* renderer, GeometryBatch& batch,
     SDL_RenderCopy(renderer, ground_, nullptr, nullptr);
 }
 
+void WorldPainter::RememberPoses(const RenderRegistry& registry) {
+    remembered_.clear();
+    for (const Renderer* r : registry.renderers())
+        remembered_.emplace(r, r->transform().TransformPoint(Vector3::zero()));
+}
+
 void WorldPainter::Draw(SDL_Renderer* renderer, GeometryBatch& batch,
                         const RenderRegistry& registry, const ViewProjector& view,
-                        SDL_Color background, double seconds) {
+                        SDL_Color background, double seconds, float between) {
     drawn_ = culled_ = 0;
     registry.SortedForDrawing(sorted_, view.eye(), view.forward());
     flat_.clear();
@@ -204,6 +210,12 @@ void WorldPainter::Draw(SDL_Renderer* renderer, GeometryBatch& batch,
             continue;
         }
         Item item{r, BasisOf(r->transform()), 0, 0, 0, 0, 1, i};
+        if (between < 1) {
+            if (auto it = remembered_.find(r); it != remembered_.end()) {
+                Vector3 moved = item.basis.origin - it->second;
+                if (moved.sqrMagnitude() < 1) item.basis.origin = it->second + moved * between;
+            }
+        }
         Bounds bd = r->bounds();
         item.top = bd.max().y;
         item.depth = Vector3::Dot(bd.center - view.eye(), view.forward());

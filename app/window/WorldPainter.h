@@ -33,6 +33,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/ArtLibrary.h"
@@ -58,9 +59,12 @@ class WorldPainter {
     WorldPainter& operator=(const WorldPainter&) = delete;
 
     // Draws every listed renderer over a screen cleared to `background`; `seconds` drives the
-    // material animations (bending).
+    // material animations (bending). With `between` under 1, a renderer whose pose was
+    // remembered is drawn that far from its remembered place towards its current one.
     void Draw(SDL_Renderer* renderer, GeometryBatch& batch, const RenderRegistry& registry,
-              const ViewProjector& view, SDL_Color background, double seconds);
+              const ViewProjector& view, SDL_Color background, double seconds, float between = 1);
+    // Where every renderer is now, to draw from after the next step.
+    void RememberPoses(const RenderRegistry& registry);
     // Whether the last Draw reused the ground drawn before.
     bool groundReused() const { return groundReused_; }
     // Renderers drawn and left out (off screen) by the last Draw.
@@ -85,6 +89,9 @@ class WorldPainter {
     };
 
     bool Culled(const Renderer& r, const ViewProjector& view) const;
+    // Renderers' places before the last step. Keyed by address: a renderer made at the place of
+    // one destroyed meanwhile is far from it, and a jump of more than a unit is drawn as a jump.
+    std::unordered_map<const Renderer*, Vector3> remembered_;
     void DrawSprite(GeometryBatch& batch, const SpriteRenderer& s, const Basis& b,
                     const ViewProjector& view, double seconds, bool flat);
     void DrawMesh(GeometryBatch& batch, const MeshRenderer& m, const Basis& b,
