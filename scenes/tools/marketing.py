@@ -63,6 +63,24 @@ def plain_figure(worker):
     return worker
 
 
+def jetty(name, x, z0, z1):
+    """A plank walk out over the water at ground height, drawn as the piers are (a hidden walk
+    under a deck on posts): it joins to the ground a point where a director starts its figures
+    out at sea. The water lane at y = -1 is the boats' and never meets the ground."""
+    walk = island.top_box(f"{name}Walk", x - 0.8, x + 0.8, z0, z1, 0, 0.3, visible=False,
+                          walkable=True)
+    deck = island.top_box(name, x - 0.8, x + 0.8, z0, z1, 0.02, 0.32, color="#b07a47")
+    post_z = z0 + 1.2
+    while post_z < z1:
+        for side in (-0.75, 0.75):
+            deck.add(Node(f"Post{len(deck.children) + 1}",
+                          pos=(side, -0.55, round(post_z - (z0 + z1) / 2, 3)),
+                          comps=[C("MeshRenderer", shape="Cylinder", size=[0.22, 1.0, 0.22],
+                                   color="#7a5230")]))
+        post_z += 2
+    return [walk, deck]
+
+
 def store_seed(values):
     """Keys written when the scene starts, for staged state the V directors do not set up
     themselves (a bought station, ready slots)."""
@@ -306,7 +324,9 @@ def scene_v1_1(cove):
             "name": "Ani_BarFill", "wrapMode": "Once",
             "curves": [{"property": "localScale.x", "curve": [[0, 0.05], [1.2, 1]]}]}])])
     s.canvas.add(price, bar)
-    s.world.add(anchor, floor, figure)
+    # The director places each customer at (0, 0, 15), out over the water between the piers:
+    # a jetty from the path's end brings them ashore, on to their spots in the grid.
+    s.world.add(anchor, floor, figure, *jetty("Jetty", 0, 10.4, 16.4))
     d = director("CreativeControl_V1_1", parentCanvas=s.canvas, customerManager=s.board,
                  PP=s.stations[0], pUgrade=coconut["menu"],
                  customers=[n for n, _ in shared.WALKERS], startTransform=anchor,
@@ -387,7 +407,16 @@ def scene_v1_5(cove):
     unlock_piers = sprite("PiersUnlock", "lock", pos=(0, 0.6, 11.4), size=(1.2, 1.2), order=6)
     piers = [n for n in s.world.children if n.name in ("PierLeft", "PierRight")]
     line = Node("CustomerLine", pos=(0, 0, -8.0))
-    s.world.add(unlock_worker, unlock_piers, line)
+    # Where the staged walks start off the ground, shallows at its height join them to it (the
+    # water lane below is the boats' and never meets the ground). The line's last place starts
+    # 15 units behind it, at z = -34.2, past the south shore. The ring boats start on a circle
+    # round (-0.12, -0.24) and walk 4 units in; the first press of key 3 rings at radii 10 to
+    # 13, a second at 13 to 16, whose northern arc lies out past the piers (z up to 15.8).
+    south = island.top_box("LineShallows", -1.5, 1.5, -36, -33.5, 0, 0.3, visible=False,
+                           walkable=True)
+    north = island.top_box("RingShallows", -14, 14, 10.5, 17, 0, 0.3, visible=False,
+                           walkable=True)
+    s.world.add(unlock_worker, unlock_piers, line, south, north)
     d = director("CreativeControl_V1_5", parentCanvas=s.canvas, creativeHand=hand(s, False),
                  customerManager=s.board, PP=s.stations[0], pUgrade=coconut["menu"],
                  customers=[n for n, _ in shared.WALKERS], startTransform=line, numOfCustomer=8,
