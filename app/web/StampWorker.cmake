@@ -1,6 +1,7 @@
 # Writes OUT/sw.js from TEMPLATE with the stamp of the build's files in OUT.
 set(stamp "")
-foreach(f isle.js isle.wasm isle.data index.html)
+foreach(f isle.js isle.wasm isle.data index.html manifest.webmanifest icon.svg icon-192.png
+          icon-512.png)
     file(SHA256 ${OUT}/${f} h)
     string(APPEND stamp ${h})
 endforeach()

@@ -154,6 +154,11 @@ try {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                   hasTouch: true };
   const context = await browser.newContext(phone);
+  // A phone's vibrator, as the page sees it: every call is kept for the test to read.
+  await context.addInitScript(() => {
+    window.isleVibrations = [];
+    navigator.vibrate = (ms) => { window.isleVibrations.push(ms); return true; };
+  });
   const watch = (p) => {
     p.on('pageerror', (e) => errors.push(e.message));
     p.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -197,6 +202,8 @@ try {
   const loading = await page.evaluate(() => Math.max(...Module.isleFrames.ms));
   console.log(`page-test: the longest frame of a new game, scene loads and bakes included: ${loading.toFixed(1)} ms`);
   check(bought, `touches bought the first station (${first.cost} coins); the next costs ${bought?.cost}`);
+  const vibrations = await page.evaluate(() => window.isleVibrations);
+  check(vibrations.length > 0, `the purchase vibrates the phone (${vibrations.join(', ')} ms)`);
   await page.close({ runBeforeUnload: true });
 
   // Opened again: the files come from the browser's cache, the game from its saved state.
