@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -29,19 +30,31 @@
 
 namespace isle {
 
-std::filesystem::path NavMeshCacheDir(const Options& options) {
+std::filesystem::path NavMeshCacheDir(const Options&) {
     namespace fs = std::filesystem;
     std::error_code ec;
     auto writable = [&](const fs::path& dir) {
         fs::create_directories(dir, ec);
-        return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
+        return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0;
     };
-    // Beside the build, so that a fresh save (every test and sweep run) still finds the bakes.
+    // Beside a build or a copied folder, so that a fresh save (every test and sweep run) still
+    // finds the bakes. Never beside an installed program (its scenes in PREFIX/share), nor in
+    // the save's folder: a cache is not the player's data, and a scratch store goes away.
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !exe.empty() && writable(exe.parent_path() / "cache" / "navmesh"))
+    const bool installed =
+        !ec && fs::exists(exe.parent_path().parent_path() / "share" / "isle-stalls" / "scenes" /
+                              "build.json",
+                          ec);
+    if (!exe.empty() && !installed && writable(exe.parent_path() / "cache" / "navmesh"))
         return exe.parent_path() / "cache" / "navmesh";
-    if (!options.dataDir.empty() && writable(options.dataDir / "cache" / "navmesh"))
-        return options.dataDir / "cache" / "navmesh";
+    // The user's cache folder ($XDG_CACHE_HOME, which must be absolute, else ~/.cache).
+    fs::path cache;
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && fs::path(x).is_absolute())
+        cache = x;
+    else if (const char* h = std::getenv("HOME"); h && fs::path(h).is_absolute())
+        cache = fs::path(h) / ".cache";
+    if (!cache.empty() && writable(cache / "isle-stalls" / "navmesh"))
+        return cache / "isle-stalls" / "navmesh";
     return {};
 }
 

@@ -13,8 +13,9 @@ class Engine;
 class ScratchStore;
 struct EngineOptions;
 
-// Where baked navigation meshes are kept: beside the program when it may write there, else
-// beside the save; empty when neither can be written (every load then bakes).
+// Where baked navigation meshes are kept: beside the program when it runs from a build or a copied
+// folder it may write to, else in $XDG_CACHE_HOME/isle-stalls/navmesh (default ~/.cache/...);
+// never beside the save; empty when neither can be written (every load then bakes).
 std::filesystem::path NavMeshCacheDir(const Options& options);
 
 // The engine's options for a run of the program: its seed, --data-root's scenes, and the save

@@ -5,11 +5,18 @@
 // An entry is one file per scene name in the cache folder. It holds the bake's inputs (the
 // walkable and obstacle boxes, the settings and the bake's format version) next to its result,
 // and is used only when the inputs match exactly; a scene whose boxes or settings changed is
-// baked again and its entry replaced. A file that cannot be read back whole and checked (cut
-// short, damaged, written by another version) is reported with a message naming it, and the
-// scene is baked again. Entries are written to a temporary file and renamed into place, so
-// processes sharing the folder (parallel headless runs) never read a half-written one.
+// baked again and its entry replaced.
+//
+// Nothing read back is trusted: the folder may be shared, the disk may fail, anyone may write
+// there. Only a regular file of bounded size is read (a pipe, a device, a folder or a huge file
+// in an entry's place is refused before anything is read), and its tile is checked count by
+// count and index by index before Detour sees it (NavTileCheck), since the checksum only
+// catches accidents. An entry that fails (cut short, damaged, unreadable, not a file) is
+// reported once, with its path and what is wrong, baked again and replaced. Entries are
+// written to a temporary file beside their name and renamed into place, so processes sharing
+// the folder (parallel headless runs) never read a half-written one.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +25,10 @@
 #include "platform/navigation/NavMeshBuilder.h"
 
 namespace isle {
+
+// The largest entry read back (and written). A bake of an island is about ten kilobytes; one that
+// fills the builder's 65535 vertices a few megabytes.
+constexpr size_t kMostEntryBytes = 64 * 1024 * 1024;
 
 class NavMeshCache {
   public:

@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavTileCheck.h"
 
 namespace isle {
 namespace {
@@ -425,6 +426,11 @@ bool NavigationSystem::Install(NavMeshBakeResult bake) {
         return false;
     }
 
+    // Detour believes every count and index in a tile; it only sees one that holds together.
+    if (std::string why = CheckNavTile(bake.tileData); !why.empty()) {
+        Log::Error("navigation mesh: refused, " + why);
+        return false;
+    }
     auto d = std::make_unique<Detour>();
     d->tile = std::move(bake.tileData);
     d->bounds = bake.bounds;

@@ -1,8 +1,12 @@
 #include "platform/scenes/SceneLoader.h"
 
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldTable.h"
@@ -71,23 +75,138 @@ bool ReadFile(const std::filesystem::path& file, std::string& out, std::string* 
     return true;
 }
 
-struct TooDeep {};
+// Builds the document from the parser's events, as json::parse does, except that it refuses
+// nesting deeper than kMostSceneDepth where it meets it (before the builder or an error message
+// would walk such a tree recursively), and that it finds an object's members through an index
+// once the object has many. Both keep a parse linear in the text: the parser with a callback,
+// which json::parse offers for limiting depth, scans a container's elements each time one of
+// them ends, and an ordered object looks for every new key among those before it.
+class DocumentBuilder {
+  public:
+    using string_t = json::string_t;
+
+    explicit DocumentBuilder(json& root) : root_(root) {}
+
+    bool tooDeep() const { return tooDeep_; }
+    const std::string& syntaxError() const { return syntaxError_; }
+
+    // The depth of an event is the number of containers open around it, as the callback
+    // parser counts it: a start counts those outside what it starts.
+    bool null() { return Value(nullptr); }
+    bool boolean(bool v) { return Value(v); }
+    bool number_integer(json::number_integer_t v) { return Value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value(v); }
+    bool number_float(json::number_float_t v, const string_t&) { return Value(v); }
+    bool string(string_t& v) { return Value(std::move(v)); }
+    bool binary(json::binary_t& v) { return Value(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(json::value_t::object); }
+    bool start_array(std::size_t) { return Open(json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(string_t& k) {
+        if (!Fits()) return false;
+        OpenContainer& open = open_.back();
+        // The members as the list they are: the ordered map's own insert and [] would search.
+        auto& members =
+            static_cast<json::object_t::Container&>(open.value->get_ref<json::object_t&>());
+        // A repeated key keeps its first place and takes the last value, as json::parse does.
+        if (open.index) {
+            if (auto it = open.index->find(k); it != open.index->end()) {
+                element_ = &members[it->second].second;
+                return true;
+            }
+        } else {
+            for (auto& [name, value] : members)
+                if (name == k) {
+                    element_ = &value;
+                    return true;
+                }
+            if (members.size() >= kIndexFrom) {
+                open.index = std::make_unique<std::unordered_map<std::string, size_t>>();
+                for (size_t i = 0; i < members.size(); ++i)
+                    open.index->emplace(members[i].first, i);
+            }
+        }
+        if (open.index) open.index->emplace(k, members.size());
+        members.emplace_back(std::move(k), nullptr);
+        element_ = &members.back().second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        syntaxError_ = e.what();
+        return false;
+    }
+
+  private:
+    // Members an object gathers before its keys are looked up by index.
+    static constexpr size_t kIndexFrom = 16;
+
+    struct OpenContainer {
+        json* value;
+        std::unique_ptr<std::unordered_map<std::string, size_t>> index;  // objects, once wide
+    };
+
+    bool Fits() {
+        if (open_.size() > static_cast<size_t>(kMostSceneDepth)) tooDeep_ = true;
+        return !tooDeep_;
+    }
+    // Where a new value goes: the root, the end of the open array, or the member just keyed.
+    template <class V>
+    json* Place(V&& v) {
+        if (open_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
+        }
+        json& container = *open_.back().value;
+        if (container.is_array()) {
+            container.get_ref<json::array_t&>().emplace_back(std::forward<V>(v));
+            return &container.get_ref<json::array_t&>().back();
+        }
+        *element_ = json(std::forward<V>(v));
+        return element_;
+    }
+    template <class V>
+    bool Value(V&& v) {
+        if (!Fits()) return false;
+        Place(std::forward<V>(v));
+        return true;
+    }
+    bool Open(json::value_t type) {
+        if (!Fits()) return false;
+        open_.push_back({Place(type), nullptr});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    json* element_ = nullptr;
+    std::vector<OpenContainer> open_;
+    bool tooDeep_ = false;
+    std::string syntaxError_;
+};
 
 bool ParseJson(std::string_view text, const std::string& fileName, json& out, std::string* error) {
+    DocumentBuilder builder(out);
+    bool parsed = false;
     try {
-        // Deeper nesting than any scene has is refused while parsing, before the builder or an
-        // error message would walk it recursively.
-        out = json::parse(text.begin(), text.end(), [](int depth, json::parse_event_t, json&) {
-            if (depth > kMostSceneDepth) throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
-        if (error)
+        parsed = json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const json::exception& e) {
+        if (error) *error = fileName + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!parsed) {
+        out = nullptr;  // a part is never kept
+        if (!error) return false;
+        if (builder.tooDeep())
             *error = fileName + ": nested deeper than " + std::to_string(kMostSceneDepth) +
                      " levels; a scene is never that deep";
-        return false;
-    } catch (const json::exception& e) {  // syntax errors, and numbers too large for a double
-        if (error) *error = fileName + ": not valid JSON (" + e.what() + ")";
+        else  // syntax errors, and numbers too large for a double
+            *error = fileName + ": not valid JSON (" + builder.syntaxError() + ")";
         return false;
     }
     if (!out.is_object()) {
@@ -339,9 +458,11 @@ class Builder final : public LoadContext {
     GameObject& Place(std::unique_ptr<GameObject> obj, Transform* parent, bool isTemplate) {
         GameObject& o = *obj;
         if (parent) {
-            // Built under a parent that is not in any active hierarchy: no calls run yet.
-            o.transform().SetParent(nullptr);
-            scene_.AddRoot(std::move(obj));
+            // Built under a parent that is not in any active hierarchy: no calls run yet. On
+            // its way there it is the one root of a scene of its own, where taking it out again
+            // finds it at once; the scene's own roots would be searched from the first, every
+            // child costing as much as all the objects before it.
+            staging_.AddRoot(std::move(obj));
             o.transform().SetParent(parent, false);
         } else if (isTemplate) {
             scene_.AddTemplate(std::move(obj));
@@ -352,6 +473,7 @@ class Builder final : public LoadContext {
     }
 
     Scene& scene_;
+    Scene staging_{"staging"};  // holds each child for a moment, empty between objects
     std::string* error_;
     bool failed_ = false;
     std::string objectPath_, component_, field_;

@@ -1,8 +1,11 @@
 #include "platform/navigation/NavMeshCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,29 +102,82 @@ TEST_F(NavMeshCacheTest, ChangedInputsAreBakedAgain) {
     }
 }
 
+// The checksum closing an entry: FNV-1a over everything before it. A stranger can recompute it.
+void Reseal(std::string& entry) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i + 8 < entry.size(); ++i) {
+        h ^= static_cast<unsigned char>(entry[i]);
+        h *= 0x100000001b3ull;
+    }
+    std::memcpy(entry.data() + entry.size() - 8, &h, 8);
+}
+
+// Where the tile's bytes start in an entry: they are stored as baked.
+size_t TileAt(const std::string& entry, const std::vector<unsigned char>& tile) {
+    const std::string_view t(reinterpret_cast<const char*>(tile.data()), tile.size());
+    return entry.find(t);
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST_F(NavMeshCacheTest, ADamagedEntryIsReportedAndBakedAgain) {
     struct Case {
         const char* what;
-        std::function<void(std::string&)> damage;
+        // Damages the entry; `tile` is where its tile starts.
+        std::function<void(std::string&, size_t tile)> damage;
+        const char* why;
+    };
+    // Fields of the tile header (Detour's dtMeshHeader), and the figures stored before the
+    // tile: polygons, grid width and depth, bounds centre and extents, the tile's length.
+    auto tileInt = [](int field, int32_t v) {
+        return [=](std::string& b, size_t tile) {
+            std::memcpy(b.data() + tile + 4 * field, &v, 4);
+            Reseal(b);
+        };
+    };
+    // A float stored `back` bytes before the tile's length: 12 is the extents' x, 24 the centre's.
+    auto beside = [](int back, float v) {
+        return [=](std::string& b, size_t tile) {
+            std::memcpy(b.data() + tile - 8 - back, &v, 4);
+            Reseal(b);
+        };
     };
     const Case cases[] = {
-        {"cut in half", [](std::string& b) { b.resize(b.size() / 2); }},
-        {"one byte flipped", [](std::string& b) { b[b.size() / 2] ^= 0x40; }},
-        {"last byte gone", [](std::string& b) { b.pop_back(); }},
-        {"empty", [](std::string& b) { b.clear(); }},
-        {"something else", [](std::string& b) { b = "{\"not\": \"a mesh\"}"; }},
+        {"cut in half", [](std::string& b, size_t) { b.resize(b.size() / 2); }, "checksum"},
+        {"one byte flipped", [](std::string& b, size_t) { b[b.size() / 2] ^= 0x40; }, "checksum"},
+        {"last byte gone", [](std::string& b, size_t) { b.pop_back(); }, "checksum"},
+        {"empty", [](std::string& b, size_t) { b.clear(); }, "not a navigation mesh entry"},
+        {"something else", [](std::string& b, size_t) { b = "{\"not\": \"a mesh\"}"; },
+         "not a navigation mesh entry"},
+        // Sealed again after the lie: only the checks of the tile catch these.
+        {"a million polygons", tileInt(6, 1000000), "claims 1000000 polygons"},
+        {"a million vertices", tileInt(7, 1000000), "claims 1000000 vertices"},
+        {"a negative tree", tileInt(12, -5), "claims -5 bounding-volume nodes"},
+        {"polygons miscounted beside the tile",
+         [](std::string& b, size_t tile) {
+             int32_t n;
+             std::memcpy(&n, b.data() + tile - 8 - 36, 4);
+             ++n;
+             std::memcpy(b.data() + tile - 8 - 36, &n, 4);
+             Reseal(b);
+         },
+         "polygons for a tile of"},
+        {"bounds past the tile", beside(4, 1e30f), "bounds do not fit"},
+        {"bounds not a number", beside(20, std::nanf("")), "bounds do not fit"},
     };
     NavMeshBakeResult first;
     ASSERT_EQ(Load(Ground(), Stall(), Coarse(), &first), Source::Baked);
     const fs::path path = NavMeshCache(dir).PathOf("Island");
+    const std::string good = ReadAll(path);
+    const size_t tile = TileAt(good, first.tileData);
+    ASSERT_NE(tile, std::string::npos);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string bytes;
-        {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        c.damage(bytes);
+        std::string bytes = good;
+        c.damage(bytes, tile);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
         LogCapture log;
@@ -132,8 +188,95 @@ TEST_F(NavMeshCacheTest, ADamagedEntryIsReportedAndBakedAgain) {
         EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
         EXPECT_TRUE(log.Contains(path.string())) << log.lines()[0].text;
         EXPECT_TRUE(log.Contains("damaged")) << log.lines()[0].text;
-        EXPECT_EQ(Load(Ground(), Stall(), Coarse()), Source::Cached) << "the entry was mended";
+        EXPECT_TRUE(log.Contains(c.why)) << log.lines()[0].text;
+        EXPECT_TRUE(log.Contains("replaced it")) << log.lines()[0].text;
+        EXPECT_EQ(ReadAll(path), good) << "the entry was mended";
+        EXPECT_EQ(Load(Ground(), Stall(), Coarse()), Source::Cached);
     }
+}
+
+// What stands in an entry's place is looked at before anything is read from it: a pipe would
+// block the load for ever, a device or a huge file would be read until memory runs out, and a
+// folder cannot be read at all. Each is reported once, and the bake takes its place.
+TEST_F(NavMeshCacheTest, WhatIsNotAnEntryIsRefusedUnreadAndReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is a named pipe, not a cache entry"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a device, not a cache entry"},
+        {"an empty folder", [](const fs::path& p) { fs::create_directory(p); },
+         "is a folder, not a cache entry"},
+        {"a file past the limit",  // sparse: costs no disk
+         [](const fs::path& p) {
+             std::ofstream(p) << "ISLENAV";
+             fs::resize_file(p, kMostEntryBytes + 1);
+         },
+         "is damaged (67108865 bytes, more than the 67108864 an entry may hold)"},
+        {"a link to a link to itself",
+         [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "cannot be read (Too many levels of symbolic links)"},
+    };
+    ASSERT_EQ(Load(Ground(), Stall(), Coarse()), Source::Baked);
+    const fs::path path = NavMeshCache(dir).PathOf("Island");
+    const std::string good = ReadAll(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        c.make(path);
+        LogCapture log;
+        EXPECT_EQ(Load(Ground(), Stall(), Coarse()), Source::Baked);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(path.string() + " " + c.why)) << log.lines()[0].text;
+        EXPECT_TRUE(log.Contains("; baked it again and replaced it")) << log.lines()[0].text;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(ReadAll(path), good);
+        EXPECT_EQ(Load(Ground(), Stall(), Coarse()), Source::Cached);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+// A folder holding files is not emptied to make room: it is reported on every load, which
+// bakes, and stays as it was.
+TEST_F(NavMeshCacheTest, AFolderOfFilesInAnEntrysPlaceIsLeftAlone) {
+    const fs::path path = NavMeshCache(dir).PathOf("Island");
+    fs::create_directories(path);
+    std::ofstream(path / "keep.txt") << "someone's";
+    for (int i = 0; i < 2; ++i) {
+        LogCapture log;
+        EXPECT_EQ(Load(Ground(), Stall(), Coarse()), Source::Baked);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("is a folder, not a cache entry; baked it again, but cannot "
+                                 "replace it (a folder with files in it is in its place)"))
+            << log.lines()[0].text;
+    }
+    EXPECT_EQ(ReadAll(path / "keep.txt"), "someone's");
+}
+
+// An entry we may not read says so: it is not damaged, and may be fine for its owner. As root
+// every file can be read, so the load runs as nobody then.
+TEST_F(NavMeshCacheTest, AnUnreadableEntryIsReportedAsUnreadable) {
+    ASSERT_EQ(Load(Ground(), Stall(), Coarse()), Source::Baked);
+    const fs::path path = NavMeshCache(dir).PathOf("Island");
+    fs::permissions(dir, fs::perms::all);  // the process that replaces it must write here
+    fs::permissions(path, fs::perms::none);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            Source source;
+            NavMeshBakeResult r =
+                NavMeshCache(dir).BakeOrLoad("Island", Ground(), Stall(), Coarse(), &source);
+            std::_Exit(r.ok() && source == Source::Baked ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "the cached mesh .*Island.navmesh cannot be read \\(Permission denied\\); baked it "
+        "again and replaced it");
+    EXPECT_EQ(Load(Ground(), Stall(), Coarse()), Source::Cached) << "the new entry can be read";
 }
 
 TEST_F(NavMeshCacheTest, AFolderThatCannotBeWrittenOnlyCostsABake) {
