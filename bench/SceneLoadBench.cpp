@@ -24,8 +24,8 @@ std::string ManyObjects(int n, bool children) {
     std::string text = R"({"objects": [)";
     for (int i = 0; i < n; ++i) {
         if (i) text += ", ";
-        text += R"({"name": "o)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i % 97) +
-                ", 0, 1]";
+        text += R"({"name": "o)" + std::to_string(i) + R"(", "position": [)" +
+                std::to_string(i % 97) + ", 0, 1]";
         text += children ? R"(, "children": [{"name": "c"}]})" : "}";
     }
     return text + "]}";
@@ -96,7 +96,8 @@ BENCHMARK(BM_ParseOneObjectOfMembers)
 // An island of `n` x `n` stalls on one ground: the mesh (and its entry) grows with n².
 void BM_NavMeshCacheRead(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<NavBox> ground = {NavBox::Yawed({0, -0.5f, 0}, {2.0f * n, 0.5f, 2.0f * n}, 0)};
+    const std::vector<NavBox> ground = {
+        NavBox::Yawed({0, -0.5f, 0}, {2.0f * n, 0.5f, 2.0f * n}, 0)};
     std::vector<NavBox> stalls;
     for (int x = 0; x < n; ++x)
         for (int z = 0; z < n; ++z)

@@ -146,14 +146,15 @@ std::string CheckBesideTile(const NavMeshBakeResult& r, const NavTileSummary& ti
     const double cellsX = static_cast<double>(size.x) * tile.quantFactor;
     const double cellsZ = static_cast<double>(size.z) * tile.quantFactor;
     if (!(std::fabs(r.gridWidth - cellsX) <= 1 && std::fabs(r.gridDepth - cellsZ) <= 1))
-        return "its grid of " + std::to_string(r.gridWidth) + " x " +
-               std::to_string(r.gridDepth) + " cells does not fit its tile";
+        return "its grid of " + std::to_string(r.gridWidth) + " x " + std::to_string(r.gridDepth) +
+               " cells does not fit its tile";
     // The baked volume lies inside the tile's box (up to a cell for rounding).
     const Vector3 lo = r.bounds.center - r.bounds.extents, hi = r.bounds.center + r.bounds.extents;
     const float slack = settings.cellSize + 1e-4f * std::max({size.x, size.y, size.z});
     const float extents[] = {r.bounds.extents.x, r.bounds.extents.y, r.bounds.extents.z};
     const float low[] = {lo.x - tile.boundsMin.x, lo.y - tile.boundsMin.y, lo.z - tile.boundsMin.z};
-    const float high[] = {tile.boundsMax.x - hi.x, tile.boundsMax.y - hi.y, tile.boundsMax.z - hi.z};
+    const float high[] = {tile.boundsMax.x - hi.x, tile.boundsMax.y - hi.y,
+                          tile.boundsMax.z - hi.z};
     for (int i = 0; i < 3; ++i)
         if (!(extents[i] >= 0 && low[i] >= -slack && high[i] >= -slack))
             return "its bounds do not fit its tile";
@@ -290,8 +291,7 @@ std::string Replace(const fs::path& path, std::string_view bytes) {
     fs::path temp = path;
     temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
     // A name of our own: never follows a link planted there, never truncates another's file.
-    const int fd =
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return ErrnoText(errno);
     size_t put = 0;
     int error = 0;
@@ -362,17 +362,17 @@ NavMeshBakeResult NavMeshCache::BakeOrLoad(std::string_view name,
     if (baked.ok()) {
         const std::string bytes = Encode(inputs, baked);
         // One that could not be read back is not written: it would be refused every run.
-        notStored = bytes.size() > kMostEntryBytes ? "the bake is too large to keep"
-                                                   : Replace(path, bytes);
+        notStored =
+            bytes.size() > kMostEntryBytes ? "the bake is too large to keep" : Replace(path, bytes);
     }
     // Once per load, with what became of it: a folder we cannot write to keeps the entry, and
     // every run then says so and bakes.
     if (!problem.empty())
         Log::Error("navigation: the cached mesh " + path.string() + " " + problem +
-                   (!baked.ok()           ? "; baking it again failed"
-                    : notStored.empty() ? "; baked it again and replaced it"
-                                        : "; baked it again, but cannot replace it (" +
-                                              notStored + ")"));
+                   (!baked.ok() ? "; baking it again failed"
+                    : notStored.empty()
+                        ? "; baked it again and replaced it"
+                        : "; baked it again, but cannot replace it (" + notStored + ")"));
     return baked;
 }
 

@@ -139,8 +139,8 @@ std::string CheckNavTile(std::span<const unsigned char> tile, NavTileSummary* su
             return "its tile has the detail mesh of polygon " + std::to_string(i) +
                    " reaching past its arrays";
         for (int t = 0; t < d.triCount; ++t) {
-            const auto tri = At<std::array<unsigned char, 4>>(tile, start[kDetailTris],
-                                                              int64_t{d.triBase} + t);
+            const auto tri =
+                At<std::array<unsigned char, 4>>(tile, start[kDetailTris], int64_t{d.triBase} + t);
             for (int k = 0; k < 3; ++k)
                 if (tri[k] >= p.vertCount + d.vertCount)
                     return "its tile has a detail triangle of polygon " + std::to_string(i) +
@@ -156,16 +156,15 @@ std::string CheckNavTile(std::span<const unsigned char> tile, NavTileSummary* su
     // The bounding-volume tree: leaves name polygons, other nodes skip forward inside the tree.
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const auto node = At<dtBVNode>(tile, start[kBvTree], i);
-        const bool sound = node.i >= 0 ? node.i < h.polyCount
-                                       : node.i > -h.bvNodeCount &&
-                                             int64_t{i} - node.i <= h.bvNodeCount;
+        const bool sound = node.i >= 0
+                               ? node.i < h.polyCount
+                               : node.i > -h.bvNodeCount && int64_t{i} - node.i <= h.bvNodeCount;
         if (!sound)
             return "its tile has bounding-volume node " + std::to_string(i) + " pointing outside";
     }
     for (int i = 0; i < h.offMeshConCount; ++i) {
         const auto c = At<dtOffMeshConnection>(tile, start[kOffMesh], i);
-        if (c.poly != h.offMeshBase + i || !Finite(c.pos, 6) || !std::isfinite(c.rad) ||
-            c.rad < 0)
+        if (c.poly != h.offMeshBase + i || !Finite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0)
             return "its tile has off-mesh connection " + std::to_string(i) + " out of place";
     }
 

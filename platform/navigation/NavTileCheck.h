@@ -14,10 +14,10 @@ namespace isle {
 
 // What a sound tile says about itself, for comparing with what was stored beside it.
 struct NavTileSummary {
-    int groundPolygons = 0;   // polygons that are not off-mesh connections
-    Vector3 boundsMin;        // the tile's box, world units
+    int groundPolygons = 0;  // polygons that are not off-mesh connections
+    Vector3 boundsMin;       // the tile's box, world units
     Vector3 boundsMax;
-    float quantFactor = 0;    // bounding-volume cells per unit (1 / the bake's cell size)
+    float quantFactor = 0;  // bounding-volume cells per unit (1 / the bake's cell size)
 };
 
 // Empty when `tile` is the one tile of a single-tile mesh that Detour can load and query
