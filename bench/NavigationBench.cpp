@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -124,6 +125,53 @@ void BM_CrowdQueues(benchmark::State& state) {
 BENCHMARK(BM_CrowdQueues)
     ->ArgNames({"agents", "resting"})
     ->ArgsProduct({{16, 100}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// An island as the headless player mostly sees it: a handful of the islands' slim figures
+// (radius 0.05) walking to random points, seldom near each other, some standing a while on
+// arrival. own:0 steps every agent in the crowd, own:1 lets lone straight runners walk outside
+// it and standers rest (the game's way). Per 1/60 s frame: the crowd steps every second one.
+void BM_LoneWalkers(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    NavigationSystem nav;
+    nav.SetRestingStanders(state.range(1) != 0);
+    if (!nav.Build(IslandGround(), IslandStalls())) {
+        state.SkipWithError("bake failed");
+        return;
+    }
+    RandomSpots somewhere;
+    NavAgentParams slim;
+    slim.radius = 0.05f;
+    slim.stoppingDistance = 1.0f;
+    slim.acceleration = 20.0f;
+    std::vector<NavAgentHandle> figures;
+    std::vector<int> waiting(count, 0);  // frames left standing at the end
+    for (int i = 0; i < count; ++i) {
+        figures.push_back(nav.AddAgent(somewhere(), slim));
+        nav.SetDestination(figures.back(), somewhere());
+    }
+    auto frame = [&] {
+        nav.Update(1.0f / 60.0f);
+        for (int i = 0; i < count; ++i) {
+            if (nav.PathState(figures[i]) != NavPathState::Arrived) continue;
+            if (waiting[i] == 0) waiting[i] = 60 * (1 + i % 3);
+            if (--waiting[i] == 0) nav.SetDestination(figures[i], somewhere());
+        }
+    };
+    for (int i = 0; i < 600; ++i)
+        frame();
+    const uint64_t own = nav.ownAgentSteps(), idle = nav.idleCrowdSteps();
+    const uint64_t steps = nav.updateCount();
+    for (auto _ : state)
+        frame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["own/frame"] = static_cast<double>(nav.ownAgentSteps() - own) / frames;
+    state.counters["idle_steps"] = static_cast<double>(nav.idleCrowdSteps() - idle) /
+                                   std::max(1.0, static_cast<double>(nav.updateCount() - steps));
+}
+BENCHMARK(BM_LoneWalkers)
+    ->ArgNames({"figures", "own"})
+    ->ArgsProduct({{4, 12}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

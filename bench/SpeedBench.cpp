@@ -1,15 +1,24 @@
 // What the headless simulator and the start-up pay for: one frame of the busiest island (with
 // and without the report), the UI pass with a still and a moving pointer, component look-ups,
-// start-up to the first frame (baking the navigation mesh, or reading it back), and the sweep.
-// The crowd at 10, 100 and 1 000 agents is BM_CrowdUpdate (NavigationBench.cpp).
+// start-up to the first frame (baking the navigation mesh, or reading it back), the program's
+// game hour and start-up per island as the README quotes them, and the sweep. The crowd at 10,
+// 100 and 1 000 agents is BM_CrowdUpdate (NavigationBench.cpp).
+//
+// Instructions per frame are counted with callgrind, which repeats them exactly on a loaded
+// machine where times swing: valgrind --tool=callgrind build/release/isle --headless --autoplay
+// --seconds 3600 --seed 1 --data-dir EMPTY_DIR, total over 216 000 frames.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/simulation/CustomerControl.h"
@@ -27,6 +36,30 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
+// The islands of the build list, by benchmark argument.
+constexpr const char* kIslands[] = {"GameScene", "MarketScene", "ReefIsland", "LagoonIsland"};
+
+extern "C" char** environ;
+
+// Runs the built program with `args`, its output thrown away; true if it exited with 0.
+bool RunIsle(const std::vector<std::string>& args) {
+    std::vector<std::string> all{ISLE_BINARY_DIR "/isle"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 fs::path Scratch(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("isle_speed_bench_" + name);
@@ -149,7 +182,7 @@ BENCHMARK(BM_FindObjectsOfType)->ArgName("find")->Arg(0)->Arg(1)->Arg(2);
 void BM_StartupToFirstFrame(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
     const fs::path cache = Scratch("startup_cache");
-    const char* island = state.range(1) ? "MarketScene" : "GameScene";
+    const char* island = kIslands[state.range(1)];
     auto start = [&] {
         EngineOptions o;
         o.dataDir = Scratch("startup");
@@ -166,12 +199,48 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         if (!start()) state.SkipWithError("the island did not load");
 }
 BENCHMARK(BM_StartupToFirstFrame)
-    ->ArgNames({"cached", "market"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"cached", "island"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
+
+// The whole program's start on an island, as a player's or a sweep run's: loading, dynamic
+// linking, the scene with its bake read back from the cache beside the program, no frame
+// (`isle --headless --autoplay --seconds 0`, a fresh save each time).
+void BM_ProgramStartup(benchmark::State& state) {
+    const std::string island = kIslands[state.range(0)];
+    const std::string save = Scratch("program_startup").string();
+    auto start = [&] {
+        fs::remove_all(save);
+        return RunIsle(
+            {"--headless", "--autoplay", "--seconds", "0", "--scene", island, "--data-dir", save});
+    };
+    if (!start()) state.SkipWithError("the program failed");  // fills the bake cache
+    for (auto _ : state)
+        if (!start()) state.SkipWithError("the program failed");
+    state.SetLabel(island);
+}
+BENCHMARK(BM_ProgramStartup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The README's figure: the program plays a game hour on an island from a fresh save (`isle
+// --headless --autoplay --seconds 3600 --seed 1`), start-up included.
+void BM_ProgramGameHour(benchmark::State& state) {
+    const std::string island = kIslands[state.range(0)];
+    const std::string save = Scratch("program_hour").string();
+    for (auto _ : state) {
+        fs::remove_all(save);
+        if (!RunIsle({"--headless", "--autoplay", "--seconds", "3600", "--seed", "1", "--scene",
+                      island, "--data-dir", save}))
+            state.SkipWithError("the program failed");
+    }
+    state.SetLabel(island);
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(
+        3600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ProgramGameHour)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The balance sweep as an island designer runs it, over 32 seeds of one game hour here (the
 // README's four hours take four times as long).
@@ -182,7 +251,12 @@ void BM_Sweep(benchmark::State& state) {
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("the sweep failed");
 }
-BENCHMARK(BM_Sweep)->ArgName("jobs")->Arg(6)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Sweep)
+    ->ArgName("jobs")
+    ->Arg(6)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace isle

@@ -82,7 +82,7 @@ void Engine::Step(float realSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         routines_.BeginPhysicsStep(++physicsSteps_);
         time_.inFixedStep = true;
-        RunList(fixedList_, &Component::FixedUpdate, &Component::fixedSlot_, fixedDirty_);
+        RunList<&Component::FixedUpdate>(fixedList_, &Component::fixedSlot_, fixedDirty_);
         {
             WalkLock lock(*this);
             physics_->Step(time_.fixedDeltaTime);
@@ -98,7 +98,7 @@ void Engine::Step(float realSeconds) {
 
     // 6. Per-frame calls.
     RunStarts();  // components enabled during the physics steps
-    RunList(updateList_, &Component::Update, &Component::updateSlot_, updateDirty_);
+    RunList<&Component::Update>(updateList_, &Component::updateSlot_, updateDirty_);
 
     // 7. Delayed calls, then routines.
     RunInvokes();
@@ -115,7 +115,7 @@ void Engine::Step(float realSeconds) {
     }
 
     // 9. Late per-frame calls.
-    RunList(lateList_, &Component::LateUpdate, &Component::lateSlot_, lateDirty_);
+    RunList<&Component::LateUpdate>(lateList_, &Component::lateSlot_, lateDirty_);
 
     // 10. End of frame.
     {
@@ -140,7 +140,8 @@ void Engine::RunSeconds(float seconds, float frameSeconds) {
     RunFrames(static_cast<int>(std::lround(seconds / frameSeconds)), frameSeconds);
 }
 
-void Engine::RunList(List& list, void (Component::*hook)(), int32_t Component::*slot, bool& dirty) {
+template <void (Component::*hook)()>
+void Engine::RunList(List& list, int32_t Component::*slot, bool& dirty) {
     // Components that join during the walk are appended and wait for the next frame; those
     // that leave are nulled, so the walk never loses its place.
     WalkLock lock(*this);

@@ -184,7 +184,9 @@ class Engine {
     void RemoveFrom(List& list, int32_t& slot, bool& dirty);
     void Compact(List& list, int32_t Component::*slot, bool& dirty);
     void RunStarts();
-    void RunList(List& list, void (Component::*hook)(), int32_t Component::*slot, bool& dirty);
+    // The hook is a template argument: each list's walk makes a plain virtual call.
+    template <void (Component::*hook)()>
+    void RunList(List& list, int32_t Component::*slot, bool& dirty);
     void RunInvokes();
     void SweepInvokes();
     void RunDelayedDestroys();

@@ -5,6 +5,13 @@
 
 namespace isle {
 
+namespace {
+struct OneField : Component {
+    int field;
+};
+static_assert(sizeof(OneField) <= 64, "a component of one field fits 64 bytes");
+}  // namespace
+
 Component::~Component() {
     ComponentIndex::Remove(*this);
 }

@@ -80,33 +80,46 @@ class Component : public Object {
     template <class T>
     friend T* ComponentAs(Component* c);
 
+    // 60 bytes with the vtable pointer and the handle, so that a class's first four bytes of
+    // fields share the component's 64: the per-frame walk reads each component it calls.
     GameObject* owner_ = nullptr;
     const ClassInfo* class_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledState_ = false;  // OnEnable ran without a matching OnDisable
-    bool destroyed_ = false;
     int32_t updateSlot_ = -1;  // positions in the engine's per-frame lists
     int32_t fixedSlot_ = -1;
     int32_t lateSlot_ = -1;
     int32_t startSlot_ = -1;
-    uint32_t liveRoutines_ = 0;
-    ComponentList* indexList_ = nullptr;  // the engine's list of this class that holds it
-    int32_t indexSlot_ = -1;              // its place in that list
+    uint32_t indexList_ = 0;  // the number of the engine's list of its class that holds it
+    int32_t indexSlot_ = -1;  // its place in that list
+    uint32_t liveRoutines_ : 27 = 0;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool enabledState_ : 1 = false;  // OnEnable ran without a matching OnDisable
+    bool destroyed_ : 1 = false;
 };
 
-// `c` as a T, or nullptr when it is none (or c is null): dynamic_cast's answer, asked once per
-// class and remembered on the class's information.
+namespace detail {
+// A class's first question about T: dynamic_cast's answer, remembered on its information.
 template <class T>
-T* ComponentAs(Component* c) {
+[[gnu::noinline, gnu::cold]] int8_t LearnIsA(Component* c, const ClassInfo& info, size_t type) {
+    if (type >= info.isA.size()) info.isA.resize(type + 1, 0);
+    return info.isA[type] = dynamic_cast<T*>(c) ? 1 : 2;
+}
+}  // namespace detail
+
+// `c` as a T, or nullptr when it is none (or c is null): dynamic_cast's answer, asked once per
+// class and remembered on the class's information. Always inlined, the first question kept out
+// of line: a look-up walks an object's components and asks this of each.
+template <class T>
+[[gnu::always_inline]] inline T* ComponentAs(Component* c) {
     if (!c) return nullptr;
     const ClassInfo* info = c->class_;
-    if (!info) return dynamic_cast<T*>(c);
+    if (!info) [[unlikely]]
+        return dynamic_cast<T*>(c);
     const auto type = static_cast<size_t>(detail::TypeIndexOf<T>());
-    if (type >= info->isA.size()) info->isA.resize(type + 1, 0);
-    int8_t& known = info->isA[type];
-    if (known == 0) known = dynamic_cast<T*>(c) ? 1 : 2;
+    int8_t known = type < info->isA.size() ? info->isA[type] : int8_t{0};
+    if (known == 0) [[unlikely]]
+        known = detail::LearnIsA<T>(c, *info, type);
     if (known == 2) return nullptr;
     // Every object of one class is of the same most-derived type, so the answer holds for all.
     if constexpr (std::is_base_of_v<Component, T>)

@@ -19,6 +19,7 @@ namespace isle {
 // of any class: each is asked on its own).
 struct ComponentList {
     const ClassInfo* info = nullptr;
+    uint32_t number = 0;           // how its components name it (see ComponentIndex::Numbered)
     std::vector<Component*> live;  // in no particular order
 };
 
@@ -37,6 +38,11 @@ class ComponentIndex {
     void Collect(std::vector<Component*>& out) const;
 
   private:
+    // Every engine's lists by number (0 is none), so that a component names its list in four
+    // bytes; numbers of freed indexes are used again.
+    static std::vector<ComponentList*>& Numbered();
+    static std::vector<uint32_t>& FreeNumbers();
+
     std::vector<std::unique_ptr<ComponentList>> lists_;
     std::unordered_map<const ClassInfo*, ComponentList*> byClass_;
 };

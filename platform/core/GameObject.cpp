@@ -169,10 +169,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (auto* e = Engine::currentOrNull()) e->RefreshActivation(owner_);
 }
 
+namespace {
+// Most parents only hold their children in place: an unturned, unscaled parent moves a point
+// by its position alone, and the rotation would give back the same numbers.
+bool OnlyMoves(const Transform& t) {
+    const Quaternion& q = t.localRotation;
+    return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && t.localScale == Vector3::one();
+}
+}  // namespace
+
 Vector3 Transform::position() const {
     Vector3 p = localPosition;
     for (const Transform* t = parent_; t; t = t->parent_)
-        p = t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+        p = OnlyMoves(*t) ? p + t->localPosition
+                          : t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
     return p;
 }
 
@@ -206,6 +216,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (OnlyMoves(*this)) return p - localPosition;
     p = Quaternion::Inverse(localRotation) * (p - localPosition);
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};

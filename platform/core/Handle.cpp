@@ -16,6 +16,7 @@ std::vector<uint32_t>& HandleTable::freeList() {
 
 HandleId HandleTable::Add(Object* target) {
     auto& s = slots();
+    table_ = &s;
     auto& f = freeList();
     uint32_t index;
     if (!f.empty()) {

@@ -25,9 +25,9 @@ class HandleTable {
     static HandleId Add(Object* target);
     static void Remove(HandleId id);
     static Object* Resolve(HandleId id) {
-        auto& s = slots();
-        if (id.index >= s.size()) return nullptr;
-        const Slot& slot = s[id.index];
+        const auto* s = table_;
+        if (!s || id.index >= s->size()) return nullptr;
+        const Slot& slot = (*s)[id.index];
         return slot.generation == id.generation ? slot.target : nullptr;
     }
     static size_t LiveCount();
@@ -38,6 +38,8 @@ class HandleTable {
         uint32_t generation = 0;
     };
     static std::vector<Slot>& slots();
+    // slots(), once the first handle is made: every reference resolves through it, inline.
+    static inline const std::vector<Slot>* table_ = nullptr;
     static std::vector<uint32_t>& freeList();
 };
 

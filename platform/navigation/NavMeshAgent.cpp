@@ -113,9 +113,16 @@ bool NavMeshAgent::OnNavigationPrepare() {
         return false;
     }
     if (!tracking_) return true;  // to jump there
-    Vector3 now = transform().position();
-    if ((now - written_).sqrMagnitude() > 1e-8f) nav_->Move(agent_, now);
+    FollowHand();
     return false;
+}
+
+bool NavMeshAgent::FollowHand() {
+    Vector3 now = transform().position();
+    if ((now - written_).sqrMagnitude() <= 1e-8f) return false;
+    nav_->Move(agent_, now);
+    written_ = now;
+    return true;
 }
 
 NavMeshAgent::~NavMeshAgent() {
@@ -123,6 +130,8 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 void NavMeshAgent::OnNavigationMoved(float dt) {
+    // Between crowd steps the object may have been moved by hand since it was last written.
+    if (updatePosition && tracking_ && FollowHand()) return;
     Vector3 p, v;
     if (!nav_->Pose(agent_, p, v)) return;  // off the mesh the object keeps its own place
     if (updatePosition) {

@@ -1,9 +1,10 @@
 #pragma once
 // A figure that walks the navigation mesh: one DetourCrowd agent, added where the object stands
 // (on the nearest mesh point) when the component is enabled and removed when it is disabled.
-// After each crowd update the object follows the agent (updatePosition) and turns towards its
+// Every frame the object follows the agent (updatePosition: the crowd steps every 1/30 s of game
+// time, and in between a walking agent is carried on along its velocity) and turns towards its
 // velocity around y at angularSpeed (updateRotation). Field changes take effect at the next
-// crowd update. An object moved by hand while updatePosition is on takes its agent with it.
+// crowd step. An object moved by hand while updatePosition is on takes its agent with it.
 //
 // Arrival reads as in a mainstream engine: "!pathPending() && remainingDistance() <=
 // stoppingDistance" is true once the agent has stopped at its destination, and from then on its
@@ -56,6 +57,8 @@ class NavMeshAgent : public Component, private NavAgentListener {
     NavAgentParams Params() const;
     bool OnNavigationPrepare() override;
     void OnNavigationMoved(float dt) override;
+    // Takes the agent to the object when it was moved by hand since last written; true if so.
+    bool FollowHand();
 
     NavigationSystem* nav_ = nullptr;  // the system the agent lives in, while enabled
     NavAgentHandle agent_;

@@ -20,10 +20,9 @@
 namespace isle {
 namespace {
 
-// A frame longer than this is split into crowd steps, so that a hitch (or a large time scale)
-// neither tunnels agents through corners nor overshoots goals.
-constexpr float kMaxStep = 1.0f / 20.0f;
-constexpr int kMaxSubsteps = 8;
+// Rounding left over after the crowd steps of an Update (two frames of 1/60 s in float add up
+// to a step and a few nanoseconds): below this it is dropped rather than gathered for ever.
+constexpr double kStepSlack = 1e-6;
 // Half extents of the first, local search for the mesh under a point; when it finds nothing
 // the whole mesh is searched, so that no point near the mesh is left without a nearest one.
 constexpr float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
@@ -47,12 +46,15 @@ constexpr float kUnstickSeconds = 1.0f;  // how long an unstuck agent walks with
 constexpr int kAvoidanceQuality = 1;     // index into the avoidance presets set up in Build
 constexpr int kMaxCorridor = 256;        // DetourCrowd's corridor length
 
-// One crowd agent as RestStanders sees it.
+// One crowd agent as Survey and RestStanders see it.
 struct RestBody {
-    float x = 0, z = 0, radius = 0;
-    float drift = 0;  // bound on integration's move this step
-    float shove = 0;  // bound on the collision passes' move, should it touch anyone
-    int slot = -1;    // a standing agent's slot
+    float x = 0, y = 0, z = 0, radius = 0;
+    float range = 0, height = 0;  // the crowd's neighbour query: its range, the agent's height
+    float drift = 0;              // bound on integration's move this step
+    float shove = 0;              // bound on the collision passes' move, should it touch anyone
+    uint32_t slot = 0;
+    bool standing = false;
+    bool free = false;  // steered by velocity or not at all, no avoidance: may walk alone
     bool walking = false;
     bool touchable = false;  // may touch someone this step
 };
@@ -90,6 +92,14 @@ NavAgentParams Sanitized(NavAgentParams p) {
 // Arrival: strictly inside the stopping distance, or on the end itself.
 bool ArrivedAt(const NavAgentParams& p, float remaining) {
     return remaining < p.stoppingDistance || remaining <= kArriveTolerance;
+}
+
+// How far `p` lies from the segment from `a` to `b`.
+float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
+    const Vector3 ab = b - a;
+    const float length2 = ab.sqrMagnitude();
+    const float t = length2 > 0 ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / length2) : 0.0f;
+    return Vector3::Distance(p, a + ab * t);
 }
 
 // Where braking aims to stop, counted back from the end of the path.
@@ -322,6 +332,39 @@ bool IsZero(const float* v) {
     return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
 }
 
+// One crowd step of a walker that DetourCrowd would steer by velocity (or not at all) without
+// avoidance and that nobody touches, taken as dtCrowd::update takes it: the velocity wanted is
+// the desired one, the velocity turns towards it by at most the acceleration, moves the agent,
+// and the move is kept to the mesh along the corridor, which is cut back to the agent's polygon.
+void WalkAlone(dtCrowdAgent& ag, float dt, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+    dtVcopy(ag.nvel, ag.dvel);
+    const float maxDelta = ag.params.maxAcceleration * dt;
+    float dv[3];
+    dtVsub(dv, ag.nvel, ag.vel);
+    const float ds = dtVlen(dv);
+    if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+    dtVadd(ag.vel, ag.vel, dv);
+    if (dtVlen(ag.vel) > 0.0001f)
+        dtVmad(ag.npos, ag.npos, ag.vel, dt);
+    else
+        dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.disp, 0, 0, 0);
+    dtVadd(ag.npos, ag.npos, ag.disp);  // the collision passes' (none), for the same bits
+    ag.corridor.movePosition(ag.npos, query, filter);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+    ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+    ag.partial = false;
+    ag.targetReplanTime += dt;  // as the crowd's path check does for walking agents
+}
+
+// No corridor work this step: steered by velocity or not steered at all, and without avoidance or
+// separation, so that neighbours would only reach it by collision.
+bool WalksWithoutCorridor(const dtCrowdAgent& ag) {
+    return (ag.targetState == DT_CROWDAGENT_TARGET_NONE ||
+            ag.targetState == DT_CROWDAGENT_TARGET_VELOCITY) &&
+           (ag.params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION)) == 0;
+}
+
 // Walking without a move target and without any velocity: the crowd integrates nothing for it.
 bool Standing(const dtCrowdAgent& ag) {
     return ag.active && ag.state == DT_CROWDAGENT_STATE_WALKING &&
@@ -365,6 +408,13 @@ struct NavigationSystem::Slot {
     Vector3 requested;         // destination as asked, re-planned after a rebuild
     Vector3 target;            // reachable end of the path (the reported destination)
     bool approaching = false;  // final straight run, steered here rather than by the corridor
+    bool straight = false;     // walking straight at the end in plain sight, nobody near
+    bool alone = false;        // nobody within the crowd's neighbour range this step
+    bool carry = false;        // walking: the pose is carried on between crowd steps
+    // Its local walls: as the crowd keeps them, gathered with no reach, or left behind by a
+    // walk outside the crowd (see BareWalls).
+    enum class Walls : uint8_t { Crowd, Bare, Stale } walls = Walls::Crowd;
+    dtPolyRef targetRef = 0;  // the end's polygon, kept while the crowd steers by velocity
     bool stopped = false;
     bool warnedOffMesh = false;
     float arrivedRemaining = 0.0f;
@@ -381,6 +431,7 @@ struct NavigationSystem::Slot {
     bool settled = false;
     bool watched = false;        // this step is contact-free and standing: see whether it settles
     bool resting = false;        // sits this step out
+    bool onItsOwn = false;       // walks this step outside the crowd (see RestStanders)
     bool restedThrough = false;  // sat out every step of this Update
     Stance stance;
 };
@@ -549,17 +600,22 @@ void NavigationSystem::Unplace(Slot& s) {
     dt_->crowd->removeAgent(s.crowd);
     s.crowd = -1;
     s.approaching = false;
+    s.straight = false;
+    s.carry = false;
 }
 
 void NavigationSystem::PushParams(Slot& s) {
     if (s.crowd < 0) return;
     // Standing agents skip avoidance: it is wasted on them and keeps their velocity exactly 0.
     // The final run skips them too: its end may lie on the mesh's edge, which avoidance
-    // treats as a wall to keep clear of, and collisions still keep agents apart.
+    // treats as a wall to keep clear of, and collisions still keep agents apart. So does a
+    // figure with nobody in its neighbour range: the corridor's corners already keep it off the
+    // mesh's edges, and sampling velocities round no obstacle costs a walker a quarter of its
+    // step.
     const bool moving = s.state == NavPathState::Pending || s.state == NavPathState::Following;
     unsigned char flags =
         DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (moving && !s.approaching && s.unstickTime <= 0)
+    if (moving && !s.approaching && !s.alone && s.unstickTime <= 0)
         flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     const float speed = s.stopped ? 0.0f : s.params.speed;
     if (s.applied == s.params && s.appliedFlags == flags && s.appliedSpeed == speed) return;
@@ -621,6 +677,7 @@ bool NavigationSystem::Request(Slot& s, Vector3 target) {
     s.target = onMesh;
     s.state = NavPathState::Pending;
     s.approaching = false;
+    s.straight = false;
     s.bestDistance = Mathf::Infinity;
     s.stallTime = 0.0f;
     s.remainingStamp = ~uint64_t{0};
@@ -648,6 +705,7 @@ bool NavigationSystem::SetDestination(NavAgentHandle agent, Vector3 target) {
 
 void NavigationSystem::Halt(Slot& s) {
     s.approaching = false;
+    s.straight = false;
     s.remainingStamp = ~uint64_t{0};
     if (s.crowd < 0) return;
     dt_->crowd->resetMoveTarget(s.crowd);
@@ -709,6 +767,7 @@ bool NavigationSystem::Move(NavAgentHandle agent, Vector3 position) {
     ag->boundary.reset();
     dtVcopy(ag->npos, &onMesh.x);
     s->position = onMesh;
+    s->carry = false;  // it stands where it was put until the next crowd step
     s->remainingStamp = ~uint64_t{0};
     // The walk goes on from the new place; the public state stays as it was.
     if (s->state == NavPathState::Pending || s->state == NavPathState::Following) {
@@ -737,9 +796,10 @@ bool NavigationSystem::IsOnNavMesh(NavAgentHandle agent) const {
 }
 
 Vector3 NavigationSystem::Position(NavAgentHandle agent) const {
+    Vector3 position, velocity;
+    if (Pose(agent, position, velocity)) return position;
     const Slot* s = Find(agent);
-    if (!s) return {};
-    return s->crowd >= 0 ? V(dt_->crowd->getAgent(s->crowd)->npos) : s->position;
+    return s ? s->position : Vector3{};
 }
 
 bool NavigationSystem::Pose(NavAgentHandle agent, Vector3& position, Vector3& velocity) const {
@@ -748,6 +808,7 @@ bool NavigationSystem::Pose(NavAgentHandle agent, Vector3& position, Vector3& ve
     const dtCrowdAgent* ag = dt_->crowd->getAgent(s->crowd);
     position = V(ag->npos);
     velocity = V(ag->vel);
+    if (s->carry && sinceStep_ > 0) position += velocity * static_cast<float>(sinceStep_);
     return true;
 }
 
@@ -799,8 +860,9 @@ float NavigationSystem::Remaining(const Slot& s) const {
 float NavigationSystem::CorridorLength(const Slot& s) const {
     const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd);
     Vector3 pos = V(ag->npos);
-    // The final run has no corridor left; the end is in plain sight.
-    if (s.approaching || ag->corridor.getPathCount() == 0) return Vector3::Distance(pos, s.target);
+    // The final run and a straight run have no corridor left; the end is in plain sight.
+    if (s.approaching || s.straight || ag->corridor.getPathCount() == 0)
+        return Vector3::Distance(pos, s.target);
     const int maxPoints = static_cast<int>(dt_->straight.size() / 3);
     int count = 0;
     dtStatus st = dt_->query->findStraightPath(
@@ -821,12 +883,19 @@ float NavigationSystem::CorridorLength(const Slot& s) const {
 
 void NavigationSystem::Update(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-    if (crowdInterval_ > 1) {
-        gatheredDt_ += dt;
-        if (++gathered_ < crowdInterval_) return;
-        dt = gatheredDt_;
-        gathered_ = 0;
-        gatheredDt_ = 0.0f;
+    sinceStep_ += dt;
+    const double due = std::floor((sinceStep_ + kStepSlack) / kCrowdStep);
+    if (due < 1) {
+        Coast(dt);
+        return;
+    }
+    int steps = kMaxCrowdSteps;
+    if (due > kMaxCrowdSteps) {
+        sinceStep_ = 0;
+    } else {
+        steps = static_cast<int>(due);
+        sinceStep_ -= steps * static_cast<double>(kCrowdStep);
+        if (sinceStep_ < kStepSlack) sinceStep_ = 0;
     }
     // Listeners may push parameters or moves, never add or remove agents here: walk by index.
     for (size_t i = 0; i < slots_.size(); ++i) {
@@ -834,29 +903,94 @@ void NavigationSystem::Update(float dt) {
         s.restedThrough = false;
         if (s.live && s.listener) s.restedThrough = !s.listener->OnNavigationPrepare() && dt_;
     }
-    if (dt_) {
-        const int steps = Mathf::Clamp(static_cast<int>(std::ceil(dt / kMaxStep)), 1, kMaxSubsteps);
+    if (dt_)
         for (int i = 0; i < steps; ++i)
-            StepCrowd(dt / static_cast<float>(steps));
-    }
+            StepCrowd(kCrowdStep);
     // An agent that sat out every step stands exactly where and as its listener last heard.
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].live && slots_[i].listener && !slots_[i].restedThrough)
-            slots_[i].listener->OnNavigationMoved(dt);
+    carried_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (!s.live || !s.listener) continue;
+        if (!s.restedThrough) s.listener->OnNavigationMoved(dt);
+        if (s.carry) carried_.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+void NavigationSystem::Coast(float dt) {
+    // Between crowd steps only walking agents' poses change, carried on along their velocity.
+    for (uint32_t i : carried_) {
+        const Slot& s = slots_[i];
+        if (s.live && s.listener && s.carry) s.listener->OnNavigationMoved(dt);
+    }
 }
 
 void NavigationSystem::StepCrowd(float dt) {
-    // Steer: stopping, braking and the final run are decided before the crowd moves.
+    // Look around: who has another figure within the crowd's neighbour range.
+    Survey();
+    // Steer: stopping, braking, straight runs and the final run are decided before the crowd
+    // moves.
     for (Slot& s : slots_)
         if (s.live && s.crowd >= 0) Prepare(s, dt);
-    // Move: paths, avoidance and collisions; standing agents nobody can reach sit it out.
-    RestStanders(dt);
-    dt_->crowd->update(dt, nullptr);
+    // Move: paths, avoidance and collisions; standing agents nobody can reach sit it out, and
+    // with nobody left walking the crowd has nothing to do.
+    if (RestStanders(dt)) {
+        for (Slot& s : slots_)
+            if (s.live && s.crowd >= 0) BareWalls(s);
+        dt_->crowd->update(dt, nullptr);
+    } else {
+        ++idleSteps_;
+    }
     WakeStanders(dt);
     ++updates_;
     // Read back: plans that finished, arrivals.
     for (Slot& s : slots_)
         if (s.live && s.crowd >= 0) Advance(s, dt);
+}
+
+// The crowd's neighbours of an agent are the others (walking or not) whose position lies within
+// its collision query range on the ground and whose height span overlaps its own; they are
+// gathered from the positions before the step moves anyone. The same test here tells, before
+// the step, who will have none: such a figure needs no avoidance, and with the end in plain
+// sight no corridor either (see PushParams and Prepare).
+void NavigationSystem::Survey() {
+    std::vector<RestBody>& bodies = dt_->bodies;
+    bodies.clear();
+    const dtCrowdAgent* const agents = dt_->crowd->getAgent(0);
+    float maxRange = 0.0f;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.live || s.crowd < 0) continue;
+        const dtCrowdAgent& ag = agents[s.crowd];
+        bodies.push_back({.x = ag.npos[0],
+                          .y = ag.npos[1],
+                          .z = ag.npos[2],
+                          .radius = ag.params.radius,
+                          .range = ag.params.collisionQueryRange,
+                          .height = ag.params.height,
+                          .slot = static_cast<uint32_t>(i)});
+        maxRange = std::max(maxRange, ag.params.collisionQueryRange);
+        s.alone = true;
+    }
+    // By x, for the sweeps here and in RestStanders (a handful is sorted cheapest by insertion).
+    auto byX = [](const RestBody& a, const RestBody& b) { return a.x < b.x; };
+    if (bodies.size() > 16) {
+        std::sort(bodies.begin(), bodies.end(), byX);
+    } else {
+        for (size_t i = 1; i < bodies.size(); ++i)
+            for (size_t j = i; j > 0 && byX(bodies[j], bodies[j - 1]); --j)
+                std::swap(bodies[j], bodies[j - 1]);
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const RestBody& a = bodies[i];
+        for (size_t j = i + 1; j < bodies.size() && bodies[j].x - a.x <= maxRange; ++j) {
+            const RestBody& b = bodies[j];
+            // As dtCrowd's getNeighbours computes it, so that "none" here is none there.
+            if (std::fabs(a.y - b.y) >= (a.height + b.height) / 2.0f) continue;
+            const float dx = a.x - b.x, dz = a.z - b.z, d2 = dx * dx + dz * dz;
+            if (!(d2 > a.range * a.range)) slots_[a.slot].alone = false;
+            if (!(d2 > b.range * b.range)) slots_[b.slot].alone = false;
+        }
+    }
 }
 
 // A standing agent costs the crowd a full step (boundary, neighbours, a move along the mesh)
@@ -870,35 +1004,35 @@ void NavigationSystem::StepCrowd(float dt) {
 //    radius + the largest radius) (0.01 x its steering speed when two stand on each other), and
 //    only once it touches someone.
 // The one thing the step changes of a standing agent, its replanning clock, is advanced by hand.
-void NavigationSystem::RestStanders(float dt) {
-    if (!restStanders_) return;
+// Returns whether anyone is left walking: with nobody, the crowd's step would change nothing.
+bool NavigationSystem::RestStanders(float dt) {
+    // Survey gathered every agent on the mesh, sorted by x; Prepare may have changed their
+    // move requests since, so who stands is seen only now.
     std::vector<RestBody>& bodies = dt_->bodies;
-    bodies.clear();
     // The crowd's agents are one array: indexed here rather than called for one by one.
     dtCrowdAgent* const agents = dt_->crowd->getEditableAgent(0);
-    bool anyStanding = false;
+    bool anyStanding = false, anyFree = false, anyWalking = false;
     float maxRadius = 0.0f;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
-        s.watched = s.resting = false;
-        if (!s.live || s.crowd < 0) continue;
+    for (RestBody& b : bodies) {
+        Slot& s = slots_[b.slot];
+        s.watched = s.resting = s.onItsOwn = false;
         const dtCrowdAgent& ag = agents[s.crowd];
-        RestBody b{.x = ag.npos[0], .z = ag.npos[2], .radius = ag.params.radius};
-        if (Standing(ag)) {
-            b.slot = static_cast<int>(i);
+        b.radius = ag.params.radius;
+        b.standing = restStanders_ && Standing(ag);
+        if (b.standing)
             anyStanding = true;
-        } else {
+        else
             s.settled = false;
-        }
         if (ag.state == DT_CROWDAGENT_STATE_WALKING) {
-            b.walking = true;
-            if (b.slot < 0) b.drift = (Norm1(ag.vel) + ag.params.maxAcceleration * dt) * dt;
+            b.walking = anyWalking = true;
+            b.free = restStanders_ && WalksWithoutCorridor(ag);
+            anyFree = anyFree || b.free;
+            if (!b.standing) b.drift = (Norm1(ag.vel) + ag.params.maxAcceleration * dt) * dt;
             b.shove = 0.01f * std::max(Norm1(ag.dvel), ag.params.maxSpeed);
         }
         maxRadius = std::max(maxRadius, b.radius);
-        bodies.push_back(b);
     }
-    if (!anyStanding) return;
+    if (!anyStanding && !anyFree) return anyWalking;
     constexpr float kSlack = 0.01f;  // metres, far above any rounding in these sums
     float maxDrift = 0.0f, maxShove = 0.0f;
     for (RestBody& b : bodies) {
@@ -907,15 +1041,6 @@ void NavigationSystem::RestStanders(float dt) {
         if (b.walking) b.shove = 4.0f * std::max(0.35f * (b.radius + maxRadius), 2.0f * b.shove);
         maxDrift = std::max(maxDrift, b.drift);
         maxShove = std::max(maxShove, b.shove);
-    }
-    // By x, for the sweep below (a handful of agents is sorted cheapest by insertion).
-    auto byX = [](const RestBody& a, const RestBody& b) { return a.x < b.x; };
-    if (bodies.size() > 16) {
-        std::sort(bodies.begin(), bodies.end(), byX);
-    } else {
-        for (size_t i = 1; i < bodies.size(); ++i)
-            for (size_t j = i; j > 0 && byX(bodies[j], bodies[j - 1]); --j)
-                std::swap(bodies[j], bodies[j - 1]);
     }
     const float window = 2.0f * (maxRadius + maxDrift + maxShove) + kSlack;
     // Who may touch anyone this step, spread from those who move: at first everyone moves by
@@ -944,30 +1069,56 @@ void NavigationSystem::RestStanders(float dt) {
             spread = true;
         }
     }
+    // A figure with no path to follow (a straight run, the final run, braking, standing) and no
+    // avoidance that nobody can touch walks this step on its own (WalkAlone): the crowd would
+    // give it no neighbour's influence and no collision, only the move. It stays in the crowd's
+    // neighbour grid meanwhile, with the desired velocity the crowd's steering would give it, so
+    // that others see, avoid and collide with it as before. A standing one that has settled
+    // rests instead; one still settling walks alone and is watched.
+    bool walkers = false;  // agents left walking in the crowd
     for (const RestBody& b : bodies) {
-        if (b.slot < 0) continue;
-        Slot& s = slots_[static_cast<size_t>(b.slot)];
-        if (b.touchable) {
-            s.settled = false;
+        Slot& s = slots_[b.slot];
+        dtCrowdAgent& ag = agents[s.crowd];
+        if (b.touchable || !b.free) {
+            if (b.standing) s.settled = false;
+            walkers = walkers || b.walking;
             continue;
         }
-        dtCrowdAgent& ag = agents[s.crowd];
-        if (s.settled && InStance(ag, s.stance)) {
+        if (b.standing && s.settled && InStance(ag, s.stance)) {
             s.resting = true;
             ag.state = DT_CROWDAGENT_STATE_INVALID;
-        } else {
+            continue;
+        }
+        if (b.standing) {
             s.settled = false;
             s.watched = true;
             s.stance = StanceOf(ag);
         }
+        if (ag.targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+            dtVcopy(ag.dvel, ag.targetPos);  // a velocity request keeps its velocity there
+            ag.desiredSpeed = dtVlen(ag.targetPos);
+        }
+        ag.nneis = 0;
+        ag.state = DT_CROWDAGENT_STATE_INVALID;
+        s.onItsOwn = true;
     }
+    return walkers;
 }
 
 void NavigationSystem::WakeStanders(float dt) {
     dtCrowdAgent* const agents = dt_->crowd->getEditableAgent(0);
     for (Slot& s : slots_) {
         s.restedThrough = s.restedThrough && s.resting;
-        if (s.resting) {
+        if (s.onItsOwn) {
+            dtCrowdAgent& ag = agents[s.crowd];
+            ag.state = DT_CROWDAGENT_STATE_WALKING;
+            WalkAlone(ag, dt, dt_->query.get(), dt_->crowd->getFilter(0));
+            s.walls = Slot::Walls::Stale;  // gathered afresh once they matter
+            s.onItsOwn = false;
+            ++ownSteps_;
+            if (s.watched) s.settled = InStance(ag, s.stance);
+            s.watched = false;
+        } else if (s.resting) {
             dtCrowdAgent& ag = agents[s.crowd];
             ag.state = DT_CROWDAGENT_STATE_WALKING;
             ag.targetReplanTime += dt;  // as the crowd's path check does for walking agents
@@ -999,13 +1150,31 @@ void NavigationSystem::Prepare(Slot& s, float dt) {
         // DetourCrowd slows an agent within two radii of the end in proportion to the distance
         // left, which crawls for the last stretch; once the end is in plain sight and braking
         // should begin, the agent is steered straight at it instead.
-        const bool endInSight = ag->ncorners == 1 && (ag->cornerFlags[0] & DT_STRAIGHTPATH_END) &&
-                                ag->targetState == DT_CROWDAGENT_TARGET_VALID;
-        if (!endInSight || distance > zone) return;
-        s.approaching = true;
-        s.bestDistance = distance;
-        s.stallTime = 0.0f;
-        PushParams(s);
+        const bool endInSight =
+            s.straight || (ag->ncorners == 1 && (ag->cornerFlags[0] & DT_STRAIGHTPATH_END) &&
+                           ag->targetState == DT_CROWDAGENT_TARGET_VALID);
+        if (endInSight && distance <= zone) {
+            s.approaching = true;
+            s.straight = false;
+            s.bestDistance = distance;
+            s.stallTime = 0.0f;
+            PushParams(s);
+        } else {
+            // With the end in plain sight and nobody near, the crowd would steer straight at
+            // the end at full speed, through the corners, visibility and topology work of a
+            // path it has no use for; the agent is steered so by velocity instead, until a
+            // figure comes near or the braking begins.
+            const bool straight = endInSight && s.alone;
+            if (s.straight && !straight) Resume(s);
+            if (!straight) return;
+            if (!s.straight) s.targetRef = ag->targetRef;
+            s.straight = true;
+            ++straightSteps_;
+            Vector3 dir{s.target.x - pos.x, 0.0f, s.target.z - pos.z};
+            Vector3 vel = dir.normalized() * vmax;
+            crowd.requestMoveVelocity(s.crowd, &vel.x);
+            return;
+        }
     } else if (distance > zone + 1.0f) {
         // Pushed well away from the end: plan the way back.
         if (Request(s, s.requested)) s.state = NavPathState::Following;
@@ -1023,9 +1192,42 @@ void NavigationSystem::Prepare(Slot& s, float dt) {
     crowd.requestMoveVelocity(s.crowd, &vel.x);
 }
 
+// The crowd keeps each walker's walls within its collision query range, gathered again whenever
+// it has walked a quarter of that range: a search of the polygons around and their edges, every
+// second step at our figures' size. Only avoidance reads them, and a figure alone skips
+// avoidance, so for it they are gathered with no reach (its own polygon, no walls) before the
+// crowd would look; as soon as someone comes near they are dropped, and the crowd gathers them
+// in full within the same step.
+void NavigationSystem::BareWalls(Slot& s) {
+    dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;  // resting, or walking on its own
+    if (!s.alone) {
+        if (s.walls != Slot::Walls::Crowd) ag->boundary.reset();
+        s.walls = Slot::Walls::Crowd;
+        return;
+    }
+    const float reach = ag->params.collisionQueryRange * 0.25f;  // as dtCrowd::update
+    if (s.walls != Slot::Walls::Bare ||
+        dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(reach)) {
+        ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, 0.0f, dt_->query.get(),
+                            &dt_->filter);
+        s.walls = Slot::Walls::Bare;
+    }
+}
+
+// The crowd's path following again, on the corridor from where the agent stands to the end it
+// walked at (found at once: the end was in plain sight). The walk's public state goes on.
+void NavigationSystem::Resume(Slot& s) {
+    s.straight = false;
+    dt_->crowd->requestMoveTarget(s.crowd, s.targetRef, &s.target.x);
+    s.remainingStamp = ~uint64_t{0};
+}
+
 void NavigationSystem::Advance(Slot& s, float dt) {
     dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd);
+    const Vector3 before = s.position;
     s.position = V(ag->npos);
+    s.carry = ag->vel[0] != 0.0f || ag->vel[2] != 0.0f;
     if (s.state == NavPathState::Pending) {
         if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
             Log::Error("navigation: no path could be planned; the agent stays where it is");
@@ -1058,6 +1260,13 @@ void NavigationSystem::Advance(Slot& s, float dt) {
     if (s.approaching) {
         if (ArrivedAt(p, distance)) {
             Arrive(s, distance);
+            return;
+        }
+        // Sent to a point and too fast to stop short of it (no braking), it may pass over the
+        // point within a step: it stops there.
+        if (p.stoppingDistance <= kArriveTolerance &&
+            DistanceToSegment(s.target, before, s.position) <= kArriveTolerance) {
+            Arrive(s, 0.0f);
             return;
         }
         if (distance < s.bestDistance - kArriveTolerance) {

@@ -9,6 +9,11 @@
 //   Update(deltaTime)      once per frame with the scaled frame time, after the routines and
 //                          before the late per-frame calls
 //
+// The crowd moves in fixed steps of kCrowdStep scaled seconds (every second frame of 1/60 s, in
+// every mode), so that the same game plays on every screen. In between, a walking agent's pose
+// is carried on along its velocity (Pose, Position), and its driver hears of that too, so that
+// a figure moves every frame.
+//
 // An agent's path, as game code written against a mainstream engine's agents reads it:
 //   Idle       no path: not pending, no path, remaining distance +infinity
 //   Pending    a destination was set and the crowd has not planned it yet: remaining +infinity
@@ -55,11 +60,13 @@ enum class NavPathState : uint8_t { Idle, Pending, Following, Arrived };
 class NavAgentListener {
   public:
     virtual ~NavAgentListener() = default;
-    // Before the crowd moves: push changed parameters, warp if the object was moved by hand.
-    // True asks for OnNavigationMoved even should the agent not move (the object lags it).
+    // Before an Update's crowd steps (an Update between steps has none): push changed
+    // parameters, warp if the object was moved by hand. True asks for OnNavigationMoved even
+    // should the agent not move (the object lags it).
     virtual bool OnNavigationPrepare() = 0;
-    // After the crowd moved, once per Update with its whole scaled dt; skipped when the agent
-    // sat out every step of the Update (it stands as at the last call) unless asked for.
+    // Once per Update with its scaled dt: after the crowd stepped (skipped when the agent sat
+    // out every step, standing as at the last call, unless asked for), and on Updates between
+    // steps while the agent walks (its pose then carried on along its velocity).
     virtual void OnNavigationMoved(float dt) = 0;
 };
 
@@ -70,6 +77,11 @@ class NavigationSystem {
     // its whole capacity in several phases of every step, so it is kept near the scene's need.
     static constexpr int kInitialCrowdCapacity = 16;
     static constexpr float kMaxAgentRadius = 1.0f;
+    // The crowd's fixed step, scaled seconds: every second frame of 1/60 s.
+    static constexpr float kCrowdStep = 1.0f / 30.0f;
+    // Crowd steps one Update takes at most (a frame of 16 steps is over half a second of game
+    // time); the time beyond them is dropped, so that a long frame does not snowball.
+    static constexpr int kMaxCrowdSteps = 16;
 
     explicit NavigationSystem(int initialCrowdCapacity = kInitialCrowdCapacity);
     ~NavigationSystem();
@@ -100,19 +112,24 @@ class NavigationSystem {
     const NavBuildSettings& settings() const { return settings_; }
     void SetSettings(const NavBuildSettings& settings) { settings_ = settings; }
 
-    // Moves every agent one crowd step of `dt` scaled seconds; dt <= 0 does nothing.
+    // Adds `dt` scaled seconds to the crowd's clock and takes the crowd steps now due (none
+    // while under a step); dt <= 0 does nothing.
     void Update(float dt);
-    uint64_t updateCount() const { return updates_; }
-    // Standing agents that nobody can reach sit crowd steps out, which moves no one
-    // differently (on by default; off steps every agent, a reference for tests and benchmarks).
+    uint64_t updateCount() const { return updates_; }  // crowd steps taken
+    // Scaled seconds since the last crowd step: how far walking agents' poses are carried on.
+    float sinceCrowdStep() const { return static_cast<float>(sinceStep_); }
+    // Standing agents that nobody can reach sit crowd steps out, and lone straight runners
+    // walk them outside the crowd, which moves no one differently (on by default; off steps
+    // every agent in the crowd, a reference for tests and benchmarks).
     void SetRestingStanders(bool on) { restStanders_ = on; }
     // Agent steps sat out so far.
     uint64_t restedAgentSteps() const { return restedSteps_; }
-    // Steps the crowd only every `frames` updates (>= 1), with the time gathered meanwhile;
-    // agents stand still in between. 1, the default, is the game as the window plays it; more
-    // trades where figures walk (and so the economy) for speed in headless runs.
-    void SetCrowdInterval(int frames) { crowdInterval_ = std::max(1, frames); }
-    int crowdInterval() const { return crowdInterval_; }
+    // What the bookkeeping saves, for tests and benchmarks: agent steps walked straight at the
+    // end without the crowd's corners, those of them walked outside the crowd (nobody near),
+    // and crowd steps left out because nobody walked in the crowd.
+    uint64_t straightAgentSteps() const { return straightSteps_; }
+    uint64_t ownAgentSteps() const { return ownSteps_; }
+    uint64_t idleCrowdSteps() const { return idleSteps_; }
 
     // Adds an agent at the mesh point nearest `position`. Without a mesh it waits off the mesh
     // until one is built. Returns none (with a log line) when all kMaxAgents are in use.
@@ -150,6 +167,8 @@ class NavigationSystem {
     float RemainingDistance(NavAgentHandle agent) const;
     // The clamped destination; the agent's position when it has none.
     Vector3 Destination(NavAgentHandle agent) const;
+    // Where the agent is: the crowd's position, carried on along its velocity since the last
+    // crowd step while it walks.
     Vector3 Position(NavAgentHandle agent) const;
     Vector3 Velocity(NavAgentHandle agent) const;
     Vector3 DesiredVelocity(NavAgentHandle agent) const;
@@ -177,21 +196,27 @@ class NavigationSystem {
     float Remaining(const Slot& slot) const;
     float CorridorLength(const Slot& slot) const;
     void StepCrowd(float dt);
-    void RestStanders(float dt);  // before the crowd moves: sets resting agents aside
+    void Coast(float dt);         // an Update between crowd steps
+    void Survey();                // before a step: who has a neighbour, by the crowd's own rule
+    bool RestStanders(float dt);  // then sets resting agents aside; false when nobody walks
     void WakeStanders(float dt);  // after: puts them back, sees who settled
+    void Resume(Slot& slot);      // from a straight run back to the crowd's path following
+    void BareWalls(Slot& slot);   // a figure alone needs no walls around it (see there)
     bool GrowCrowd();  // doubles a full crowd's capacity, every agent walking on as it was
 
     std::unique_ptr<Detour> dt_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> carried_;  // slots walking after the last crowd step, for Coast
     int liveAgents_ = 0;
     int polygonCount_ = 0;
     uint64_t updates_ = 0;
     bool restStanders_ = true;
-    int crowdInterval_ = 1;
-    int gathered_ = 0;  // updates whose time waits for the next crowd step
-    float gatheredDt_ = 0.0f;
+    double sinceStep_ = 0;  // scaled seconds gathered towards the next crowd step
     uint64_t restedSteps_ = 0;
+    uint64_t straightSteps_ = 0;
+    uint64_t ownSteps_ = 0;
+    uint64_t idleSteps_ = 0;
     int initialCapacity_;
     NavBuildSettings settings_;
     std::filesystem::path cacheDir_;

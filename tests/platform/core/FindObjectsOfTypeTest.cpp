@@ -213,3 +213,30 @@ TEST(FindObjectsOfTypeTest, ComponentsFreedAfterTheirEngineLeaveNothingBehind) {
 
 }  // namespace
 }  // namespace isle
+
+namespace isle {
+namespace {
+
+// Engines keep their lists apart: one made while another runs, one made after another has gone
+// (its lists' numbers taken again), and components leaving either.
+TEST(FindObjectsOfTypeEnginesTest, EachEngineFindsItsOwnComponentsOnly) {
+    Engine first;
+    first.CreateObject("cow").AddComponent<Cow>();
+    Gull* gull = &first.CreateObject("gull").AddComponent<Gull>();
+    {
+        Engine second;
+        second.CreateObject("calf").AddComponent<Calf>();
+        EXPECT_EQ(second.FindObjectsOfType<Animal>().size(), 1u);
+        EXPECT_EQ(first.FindObjectsOfType<Animal>().size(), 2u);
+    }
+    Engine third;
+    third.CreateObject("calf").AddComponent<Calf>();
+    third.CreateObject("calf").AddComponent<Calf>();
+    first.DestroyImmediate(*gull);
+    EXPECT_EQ(first.FindObjectsOfType<Animal>().size(), 1u);
+    EXPECT_EQ(third.FindObjectsOfType<Cow>().size(), 2u);
+    EXPECT_EQ(third.FindObjectsOfType<Gull>().size(), 0u);
+}
+
+}  // namespace
+}  // namespace isle

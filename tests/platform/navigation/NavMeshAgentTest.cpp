@@ -87,9 +87,11 @@ TEST_F(NavMeshAgentTest, ObjectFollowsTheAgentAndBothArrivalChecksHold) {
 TEST_F(NavMeshAgentTest, ObjectTurnsTowardsItsWayAtAngularSpeed) {
     NavMeshAgent& a = Figure({5, 0, -12});  // facing +z; the way is +x, a quarter turn away
     a.SetDestination({15, 0, -12});
+    // The crowd's first step, at the end of the second frame, sets it walking; from then on it
+    // turns every frame, between steps too.
     for (int frame = 1; frame <= 30; ++frame) {
         engine.Step(kDt);
-        EXPECT_NEAR(Yaw(a.transform()), frame * 120.0f * kDt, 0.05f) << "frame " << frame;
+        EXPECT_NEAR(Yaw(a.transform()), (frame - 1) * 120.0f * kDt, 0.05f) << "frame " << frame;
     }
     RunUntil([&] { return Yaw(a.transform()) > 89.99f; }, 60);
     EXPECT_NEAR(Yaw(a.transform()), 90.0f, 0.01f) << "and no further";
@@ -119,20 +121,43 @@ TEST_F(NavMeshAgentTest, AStandingFigureStillFollowsHandMovesAndCatchesUp) {
     NavMeshAgent& a = Figure({5, 0, 5});
     RunUntil([] { return false; }, 60);
     const uint64_t rested = engine.navigation().restedAgentSteps();
-    engine.Step(kDt);
+    engine.RunFrames(2);  // a crowd step
     ASSERT_GT(engine.navigation().restedAgentSteps(), rested) << "it should be resting";
     a.transform().SetPosition({-4, 0, 3});
-    engine.Step(kDt);
-    EXPECT_EQ(a.nextPosition(), Vector3(-4, 0, 3)) << "moved by hand, the agent comes along";
+    engine.RunFrames(2);
+    EXPECT_EQ(a.nextPosition(), Vector3(-4, 0, 3))
+        << "moved by hand, the agent comes along at the next crowd step";
     RunUntil([] { return false; }, 60);
     a.updatePosition = false;
     a.transform().SetPosition({8, 0, 8});
     RunUntil([] { return false; }, 10);
     EXPECT_EQ(a.nextPosition(), Vector3(-4, 0, 3));
     a.updatePosition = true;
-    engine.Step(kDt);
+    engine.RunFrames(2);
     EXPECT_EQ(a.transform().position(), Vector3(-4, 0, 3))
-        << "switched back on, the object jumps to the resting agent";
+        << "switched back on, the object jumps to the resting agent at the next crowd step";
+}
+
+// The crowd steps every second frame; the object of a walking figure moves on every frame, and
+// one moved by hand between steps takes its agent along from there.
+TEST_F(NavMeshAgentTest, AWalkingFiguresObjectMovesEveryFrame) {
+    NavMeshAgent& a = Figure({5, 0, 5});
+    a.SetDestination({25, 0, 5});
+    RunUntil([] { return false; }, 21);
+    for (int frame = 0; frame < 6; ++frame) {
+        const float before = a.transform().position().x;
+        engine.Step(kDt);
+        EXPECT_GT(a.transform().position().x, before + 0.02f) << "frame " << frame;
+        EXPECT_EQ(a.transform().position(), a.nextPosition());
+    }
+    ASSERT_GT(engine.navigation().sinceCrowdStep(), 0.0f) << "between steps";
+    a.transform().SetPosition({5, 0, -5});
+    engine.Step(kDt);
+    EXPECT_EQ(engine.navigation().sinceCrowdStep(), 0.0f);
+    EXPECT_NEAR(a.nextPosition().z, -5.0f, 0.01f) << "moved by hand, the agent comes along";
+    EXPECT_GT(a.nextPosition().x, 5.0f) << "and walks on";
+    RunUntil([&] { return CustomerArrived(a); }, 60 * 10);
+    EXPECT_LT(Vector3::Distance(a.transform().position(), {25, 0, 5}), 0.02f);
 }
 
 TEST_F(NavMeshAgentTest, MovingTheObjectByHandTakesTheAgentAlong) {

@@ -138,8 +138,8 @@ TEST_F(NavigationTest, PathStateReadsAsPendingThenWalkingThenArrived) {
         EXPECT_FALSE(nav.HasPath(a));
         EXPECT_EQ(nav.RemainingDistance(a), Mathf::Infinity);
 
-        nav.Update(kDt);
-        ASSERT_FALSE(nav.PathPending(a)) << "an open-ground path is planned in one update";
+        nav.Update(NavigationSystem::kCrowdStep);
+        ASSERT_FALSE(nav.PathPending(a)) << "an open-ground path is planned in one crowd step";
         EXPECT_TRUE(nav.HasPath(a));
         EXPECT_NEAR(nav.RemainingDistance(a), 10.0f, 0.05f);
 
@@ -372,9 +372,9 @@ TEST_F(NavigationTest, TheCrowdGrowsWithItsAgentsAndEveryoneWalksAsInARoomyOne) 
     EXPECT_EQ(small.agentCount(), 12);
 }
 
-// Standing agents nobody can reach sit crowd steps out. Figures that queue, get bumped by
-// passers-by, brake to a halt, are warped and sent on must all walk bit for bit as in a crowd
-// that steps everyone.
+// Standing agents nobody can reach sit crowd steps out, and lone straight runners walk them
+// outside the crowd. Figures that queue, get bumped by passers-by, brake to a halt, are warped
+// and sent on must all walk bit for bit as in a crowd that steps everyone.
 TEST_F(NavigationTest, StandingAgentsSitOutStepsWithoutMovingAnyoneDifferently) {
     NavigationSystem resting, stepping;
     stepping.SetRestingStanders(false);
@@ -446,28 +446,83 @@ TEST_F(NavigationTest, StandingAgentsSitOutStepsWithoutMovingAnyoneDifferently) 
     both(14, [](NavigationSystem& n, NavAgentHandle a) { n.SetStopped(a, false); });
     step(60 * 4);
     EXPECT_GT(resting.restedAgentSteps(), 60u * 10) << "nobody rested: nothing was compared";
+    EXPECT_GT(resting.ownAgentSteps(), 60u) << "nobody walked on their own: nothing compared";
     EXPECT_EQ(stepping.restedAgentSteps(), 0u);
+    EXPECT_EQ(stepping.ownAgentSteps(), 0u);
 }
 
-// A crowd stepped every second update moves nobody in between, then walks the time gathered.
-TEST_F(NavigationTest, ACrowdSteppedEverySecondUpdateWalksTheGatheredTime) {
-    NavigationSystem sparse, together;
-    sparse.SetCrowdInterval(2);
-    ASSERT_TRUE(sparse.Install(bake));
-    ASSERT_TRUE(together.Install(bake));
-    NavAgentHandle a = sparse.AddAgent({5, 0, 5}), b = together.AddAgent({5, 0, 5});
-    ASSERT_TRUE(sparse.SetDestination(a, {15, 0, 5}));
-    ASSERT_TRUE(together.SetDestination(b, {15, 0, 5}));
-    sparse.Update(kDt);
-    EXPECT_TRUE(sparse.PathPending(a)) << "the first update only gathers its time";
-    EXPECT_EQ(sparse.updateCount(), 0u);
-    sparse.Update(kDt);
-    together.Update(2 * kDt);
-    EXPECT_EQ(sparse.updateCount(), 1u);
-    EXPECT_EQ(sparse.Position(a), together.Position(b)) << "one step of both updates' time";
-    for (int i = 0; i < 60 * 6; ++i)
-        sparse.Update(kDt);
-    EXPECT_EQ(sparse.PathState(a), NavPathState::Arrived);
+// The crowd moves in fixed steps of 1/30 s of game time, whatever the frames: every second frame
+// of 1/60 s, several in a longer frame (up to a cap, the rest dropped), none in a frame of no time.
+TEST_F(NavigationTest, TheCrowdStepsInFixedThirtiethsOfASecondWhateverTheFrames) {
+    NavigationSystem once;
+    ASSERT_TRUE(once.Install(bake));
+    NavAgentHandle a = nav.AddAgent({5, 0, 5}), b = once.AddAgent({5, 0, 5});
+    ASSERT_TRUE(nav.SetDestination(a, {15, 0, 5}));
+    ASSERT_TRUE(once.SetDestination(b, {15, 0, 5}));
+    nav.Update(kDt);
+    EXPECT_EQ(nav.updateCount(), 0u) << "half a step: nothing moves yet";
+    EXPECT_TRUE(nav.PathPending(a));
+    nav.Update(0.0f);
+    EXPECT_EQ(nav.sinceCrowdStep(), kDt);
+    nav.Update(kDt);
+    EXPECT_EQ(nav.updateCount(), 1u) << "crossing 1/30 s here";
+    once.Update(2 * kDt);
+    EXPECT_EQ(once.updateCount(), 1u);
+    EXPECT_EQ(nav.Position(a), once.Position(b)) << "the same step in one frame or in two";
+    for (int i = 0; i < 8; ++i)
+        nav.Update(kDt);
+    once.Update(8 * kDt);
+    EXPECT_EQ(nav.updateCount(), 5u);
+    EXPECT_EQ(once.updateCount(), 5u) << "four steps in one frame";
+    EXPECT_EQ(nav.Position(a), once.Position(b));
+    once.Update(10.0f);
+    EXPECT_EQ(once.updateCount(), 5u + NavigationSystem::kMaxCrowdSteps);
+    EXPECT_EQ(once.sinceCrowdStep(), 0.0f) << "a long frame's time beyond the cap is dropped";
+}
+
+// Between crowd steps a walker's pose is carried on along its velocity, so that its figure moves
+// every frame; a standing agent stays put, and so does one just put somewhere by hand.
+TEST_F(NavigationTest, BetweenStepsAWalkersPoseIsCarriedOnAlongItsVelocity) {
+    NavAgentHandle walker = nav.AddAgent({5, 0, 5}), still = nav.AddAgent({5, 0, -5});
+    ASSERT_TRUE(nav.SetDestination(walker, {15, 0, 5}));
+    for (int i = 0; i < 20; ++i)
+        nav.Update(kDt);
+    ASSERT_EQ(nav.sinceCrowdStep(), 0.0f) << "just after a step";
+    const Vector3 stepped = nav.Position(walker), velocity = nav.Velocity(walker);
+    const Vector3 standing = nav.Position(still);
+    ASSERT_GT(velocity.x, 1.0f);
+    nav.Update(kDt);
+    EXPECT_EQ(nav.updateCount(), 10u);
+    EXPECT_EQ(nav.Position(walker), stepped + velocity * nav.sinceCrowdStep());
+    EXPECT_EQ(nav.Velocity(walker), velocity);
+    EXPECT_EQ(nav.Position(still), standing);
+    ASSERT_TRUE(nav.Move(walker, {6, 0, 0}));
+    EXPECT_EQ(nav.Position(walker), Vector3(6, 0, 0));
+    nav.Update(kDt);
+    EXPECT_EQ(nav.updateCount(), 11u);
+    EXPECT_GT(nav.Position(walker).x, 6.0f) << "and walks on from there at the next step";
+}
+
+// A figure alone with its end in plain sight walks straight at it outside the crowd (bit for bit
+// as the crowd would walk it, the test above shows); figures that meet go back to the crowd's
+// path following with avoidance, and everyone arrives.
+TEST_F(NavigationTest, LoneWalkersGoStraightOutsideTheCrowdAndRejoinItWhenOthersComeNear) {
+    NavAgentHandle lone = nav.AddAgent({-20, 0, -15});
+    ASSERT_TRUE(nav.SetDestination(lone, {-5, 0, -15}));
+    ASSERT_GT(RunUntilArrived({lone}, 60 * 10), 0);
+    EXPECT_GT(nav.ownAgentSteps(), 60u) << "most of the way outside the crowd";
+    EXPECT_GT(nav.idleCrowdSteps(), 60u) << "and the crowd had nothing to do meanwhile";
+    // Head on, a little off each other's line: near each other they step aside.
+    NavAgentHandle a = nav.AddAgent({-20, 0, 10}), b = nav.AddAgent({-5, 0, 10.1f});
+    ASSERT_TRUE(nav.SetDestination(a, {-5, 0, 10}));
+    ASSERT_TRUE(nav.SetDestination(b, {-20, 0, 10.1f}));
+    float aside = 0;
+    ASSERT_GT(RunUntilArrived({a, b}, 60 * 15,
+                              [&] { aside = std::max(aside, std::fabs(nav.Position(a).z - 10)); }),
+              0);
+    EXPECT_GT(aside, 0.2f) << "avoidance and collisions kept them apart";
+    EXPECT_LT(Vector3::Distance(nav.Position(a), {-5, 0, 10}), 0.02f);
+    EXPECT_LT(Vector3::Distance(nav.Position(b), {-20, 0, 10.1f}), 0.02f);
 }
 
 TEST(NavigationRebuildTest, AgentsWaitForAMeshAndSurviveRebuilds) {
