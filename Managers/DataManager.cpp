@@ -185,11 +185,22 @@ std::optional<int64_t> DataManager::ParseLong(std::string_view text) {
     return value;
 }
 
+namespace {
+// Play never saves a balance below 0 (every spend is tested first): a stored one is damage, and
+// carried on it would leave the player unable to buy anything for hours.
+int64_t NotNegative(int64_t coins) {
+    if (coins >= 0) return coins;
+    Log::Error("DataManager: stored \"currentCoin\" is negative (" + std::to_string(coins) +
+               "); the balance starts at 0");
+    return 0;
+}
+}  // namespace
+
 int64_t DataManager::GetLong() {
     PreferenceStore& p = prefs();
     if (!p.HasKey(kCoinKey)) return 0;
     std::string text = p.GetString(kCoinKey, "");
-    if (auto v = ParseLong(text)) return *v;
+    if (auto v = ParseLong(text)) return NotNegative(*v);
     // The key holds another type: a whole number stored as an integer is still the balance.
     constexpr int kProbeA = std::numeric_limits<int>::min();
     constexpr int kProbeB = std::numeric_limits<int>::max();
@@ -197,7 +208,7 @@ int64_t DataManager::GetLong() {
     if (asInt == p.GetInt(kCoinKey, kProbeB)) {
         Log::Error("DataManager: stored \"currentCoin\" is an integer, not text; reading it as " +
                    std::to_string(asInt) + " coins");
-        return asInt;
+        return NotNegative(asInt);
     }
     Log::Error("DataManager: stored \"currentCoin\" is not a whole number (\"" + text +
                "\"); the balance starts at 0 and the text stays until the next save");

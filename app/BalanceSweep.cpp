@@ -1,13 +1,21 @@
 #include "app/BalanceSweep.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -93,12 +101,97 @@ std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed, const 
     return runs;
 }
 
+namespace {
+
+// Set by SIGINT or SIGTERM; the handler also writes to stopPipe, so that a signal that comes
+// just before the wait for the runs still wakes it.
+volatile std::sig_atomic_t stopSignal = 0;
+int stopPipe[2] = {-1, -1};
+
+extern "C" void OnSweepSignal(int signal) {
+    const int saved = errno;
+    stopSignal = signal;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(stopPipe[1], &byte, 1);
+    errno = saved;
+}
+
+std::string SignalName(int signal) {
+    static const std::pair<int, const char*> names[] = {
+        {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGKILL, "SIGKILL"}, {SIGSEGV, "SIGSEGV"},
+        {SIGABRT, "SIGABRT"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},
+        {SIGHUP, "SIGHUP"},   {SIGPIPE, "SIGPIPE"},
+    };
+    for (const auto& [number, name] : names)
+        if (number == signal) return name;
+    return "signal " + std::to_string(signal);
+}
+
+// How a run's process ended, from its wait status.
+std::string HowItEnded(int status) {
+    if (WIFSIGNALED(status)) return "killed by " + SignalName(WTERMSIG(status));
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "wait status " + std::to_string(status);
+}
+
+// The run of one seed, in the child process: its own engine on its own empty store, its
+// islands down `out`. Never returns.
+[[noreturn]] void PlayInChild(const Options& options, uint64_t seed, const fs::path& dir, int out) {
+    // The sweep's handlers were reset in the fork: a run stops as any program does, and the
+    // sweep is the one that tidies up.
+    close(stopPipe[0]);
+    close(stopPipe[1]);
+    // The game's information lines ("next level") from 32 runs would bury the figures; errors
+    // still reach standard error.
+    Log::SetSink([](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error)
+            std::fprintf(stderr, "error: %.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    std::string error;
+    std::vector<IslandRun> runs = PlayOneSeed(options, seed, dir, error);
+    fs::remove_all(dir, ec);
+    if (!error.empty())
+        std::fprintf(stderr, "isle: seed %llu: %s\n", static_cast<unsigned long long>(seed),
+                     error.c_str());
+    const std::string text = Encode(runs);
+    for (size_t at = 0; at < text.size();) {
+        ssize_t n = write(out, text.data() + at, text.size() - at);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+    }
+    close(out);
+    std::fflush(stderr);
+    _exit(error.empty() ? 0 : 2);
+}
+
+}  // namespace
+
 int RunSweep(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     int jobs = options.jobs > 0
                    ? options.jobs
                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const fs::path scratch = fs::temp_directory_path() / ("isle-sweep-" + std::to_string(getpid()));
+
+    // Ctrl-C or SIGTERM stops every run, removes their stores and prints what is in so far.
+    // Installed whatever was there before: a sweep started in the background of a script
+    // (SIGINT ignored) still stops when asked, as a headless run does.
+    if (pipe(stopPipe) != 0) {
+        std::perror("isle: --seeds: pipe");
+        return 1;
+    }
+    for (int fd : stopPipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    stopSignal = 0;
+    struct sigaction stop = {};
+    stop.sa_handler = OnSweepSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
 
     struct Child {
         pid_t pid;
@@ -108,61 +201,72 @@ int RunSweep(const Options& options) {
     };
     std::vector<Child> running;
     std::map<uint64_t, std::vector<IslandRun>> results;
-    int failed = 0;
-    uint64_t next = options.firstSeed;
+    SweepRuns summary;
+    summary.first = options.firstSeed;
+    summary.last = options.lastSeed;
+    // Counted, not compared with the last seed: the seed after 2^64 - 1 is 0.
+    const uint64_t total = options.lastSeed - options.firstSeed + 1;
+    uint64_t started = 0;
+#ifdef __linux__
+    const pid_t sweep = getpid();
+#endif
     std::fflush(stdout);
     std::fflush(stderr);
-    while (next <= options.lastSeed || !running.empty()) {
+    while ((started < total || !running.empty()) && !stopSignal) {
         // Start runs up to the number of jobs.
-        while (next <= options.lastSeed && static_cast<int>(running.size()) < jobs) {
+        while (started < total && static_cast<int>(running.size()) < jobs && !stopSignal) {
             int pipeFds[2];
             if (pipe(pipeFds) != 0) {
                 std::perror("isle: --seeds: pipe");
-                return 1;
+                stopSignal = SIGTERM;  // tidies up as if stopped; the status says it failed
+                summary.stoppedBy = "an error";
+                break;
             }
-            const uint64_t seed = next++;
+            const uint64_t seed = options.firstSeed + started++;
+            // Held back over the fork, so that the run never gets the sweep's signal in the
+            // moment before it resets its handlers.
+            sigset_t stopSignals, before;
+            sigemptyset(&stopSignals);
+            sigaddset(&stopSignals, SIGINT);
+            sigaddset(&stopSignals, SIGTERM);
+            sigprocmask(SIG_BLOCK, &stopSignals, &before);
             pid_t pid = fork();
+            if (pid == 0) {
+                close(pipeFds[0]);
+#ifdef __linux__
+                // A sweep that dies without tidying up (SIGKILL) takes its runs with it.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != sweep) _exit(1);
+#endif
+                signal(SIGINT, SIG_DFL);
+                signal(SIGTERM, SIG_DFL);
+                sigprocmask(SIG_SETMASK, &before, nullptr);
+                PlayInChild(options, seed, scratch / ("seed-" + std::to_string(seed)), pipeFds[1]);
+            }
+            sigprocmask(SIG_SETMASK, &before, nullptr);
             if (pid < 0) {
                 std::perror("isle: --seeds: fork");
-                return 1;
-            }
-            if (pid == 0) {
-                // The run: its own engine on its own empty store, its islands down the pipe.
                 close(pipeFds[0]);
-                // The game's information lines ("next level") from 32 runs would bury the
-                // figures; errors still reach standard error.
-                Log::SetSink([](LogLevel level, std::string_view line) {
-                    if (level == LogLevel::Error)
-                        std::fprintf(stderr, "error: %.*s\n", static_cast<int>(line.size()),
-                                     line.data());
-                });
-                const fs::path dir = scratch / ("seed-" + std::to_string(seed));
-                std::error_code ec;
-                fs::remove_all(dir, ec);
-                std::string error;
-                std::vector<IslandRun> runs = PlayOneSeed(options, seed, dir, error);
-                fs::remove_all(dir, ec);
-                if (!error.empty())
-                    std::fprintf(stderr, "isle: seed %llu: %s\n",
-                                 static_cast<unsigned long long>(seed), error.c_str());
-                const std::string text = Encode(runs);
-                for (size_t at = 0; at < text.size();) {
-                    ssize_t n = write(pipeFds[1], text.data() + at, text.size() - at);
-                    if (n <= 0) break;
-                    at += static_cast<size_t>(n);
-                }
                 close(pipeFds[1]);
-                std::fflush(stderr);
-                _exit(error.empty() ? 0 : 2);
+                stopSignal = SIGTERM;
+                summary.stoppedBy = "an error";
+                break;
             }
             close(pipeFds[1]);
             running.push_back({pid, pipeFds[0], seed, {}});
         }
+        if (stopSignal) break;
         // Read whatever the runs have written; a closed pipe is a finished run.
         std::vector<pollfd> fds;
         for (const Child& c : running)
             fds.push_back({c.fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        fds.push_back({stopPipe[0], POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;  // a signal: looked at above
+        if (fds.back().revents & POLLIN) {
+            char drained[64];
+            while (read(stopPipe[0], drained, sizeof drained) > 0) {
+            }
+        }
         for (size_t i = running.size(); i-- > 0;) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             Child& c = running[i];
@@ -175,32 +279,72 @@ int RunSweep(const Options& options) {
             close(c.fd);
             int status = 0;
             waitpid(c.pid, &status, 0);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
                 results[c.seed] = Decode(c.text);
-            else
-                ++failed;
+            } else if (!stopSignal) {
+                // A Ctrl-C reaches the runs too (one process group): those are stopped, not
+                // failed.
+                summary.failed.push_back({c.seed, HowItEnded(status)});
+                std::fprintf(stderr, "isle: --seeds: the run of seed %llu failed (%s)\n",
+                             static_cast<unsigned long long>(c.seed),
+                             summary.failed.back().second.c_str());
+            }
             running.erase(running.begin() + static_cast<long>(i));
         }
     }
+    const int stoppedBy = stopSignal;
+    if (stoppedBy) {
+        // Stop the runs still going; what they played is not a figure of the sweep.
+        for (const Child& c : running)
+            kill(c.pid, SIGKILL);
+        for (const Child& c : running) {
+            close(c.fd);
+            waitpid(c.pid, nullptr, 0);
+        }
+        running.clear();
+        if (summary.stoppedBy.empty()) summary.stoppedBy = SignalName(stoppedBy);
+    }
     std::error_code ec;
     fs::remove_all(scratch, ec);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    close(stopPipe[0]);
+    close(stopPipe[1]);
 
     std::vector<std::vector<IslandRun>> runs;
     for (auto& [seed, r] : results)
         runs.push_back(std::move(r));
+    summary.finished = runs.size();
     const auto islands = Summarise(runs);
     if (options.json)
-        std::printf("%s\n", SweepJson(islands, options.firstSeed, options.lastSeed).c_str());
+        std::printf("%s\n", SweepJson(islands, summary).c_str());
     else
-        std::printf("%s", SweepText(islands, options.firstSeed, options.lastSeed).c_str());
+        std::printf("%s", SweepText(islands, summary).c_str());
+    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(stderr, "sweep: %zu runs in %.1f s wall with %d jobs\n", runs.size(), wall, jobs);
-    if (failed) {
-        std::fprintf(stderr, "isle: --seeds: %d runs failed\n", failed);
+    if (!printed)
+        std::fprintf(stderr, "isle: --seeds: cannot write the figures to standard output (%s)\n",
+                     std::strerror(errno));
+    if (stoppedBy) {
+        std::fprintf(stderr,
+                     "isle: --seeds: stopped by %s after %llu of %llu runs; the figures are "
+                     "partial\n",
+                     summary.stoppedBy.c_str(), static_cast<unsigned long long>(summary.finished),
+                     static_cast<unsigned long long>(total));
+        return summary.stoppedBy == "an error" ? 1 : 128 + stoppedBy;
+    }
+    if (!summary.failed.empty()) {
+        std::string seeds;
+        for (const auto& [seed, how] : summary.failed)
+            seeds += (seeds.empty() ? "" : ", ") + std::to_string(seed) + " (" + how + ")";
+        std::fprintf(stderr, "isle: --seeds: %zu of %llu runs failed: seed%s %s\n",
+                     summary.failed.size(), static_cast<unsigned long long>(total),
+                     summary.failed.size() == 1 ? "" : "s", seeds.c_str());
         return 1;
     }
-    return 0;
+    return printed ? 0 : 1;
 }
 
 }  // namespace isle

@@ -3,11 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,7 @@
 #include "platform/scenes/SceneLoader.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/ReplacingFile.h"
 
 namespace isle {
 
@@ -41,10 +44,9 @@ std::filesystem::path NavMeshCacheDir(const Options&) {
     // finds the bakes. Never beside an installed program (its scenes in PREFIX/share), nor in
     // the save's folder: a cache is not the player's data, and a scratch store goes away.
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const bool installed =
-        !ec && fs::exists(exe.parent_path().parent_path() / "share" / "isle-stalls" / "scenes" /
-                              "build.json",
-                          ec);
+    const bool installed = !ec && fs::exists(exe.parent_path().parent_path() / "share" /
+                                                 "isle-stalls" / "scenes" / "build.json",
+                                             ec);
     if (!exe.empty() && !installed && writable(exe.parent_path() / "cache" / "navmesh"))
         return exe.parent_path() / "cache" / "navmesh";
     // The user's cache folder ($XDG_CACHE_HOME, which must be absolute, else ~/.cache).
@@ -136,9 +138,29 @@ int RunHeadless(const Options& options) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         return 2;
     }
+    if (options.chart) {
+        // Said now rather than after hours of play: a chart that could never be written.
+        ReplacingFile probe(*options.chart);
+        if (!probe.ok()) {
+            std::fprintf(stderr, "isle: --chart: cannot write \"%s\" (%s)\n",
+                         options.chart->c_str(), probe.error().c_str());
+            return 2;
+        }
+    }
     ScratchStore store;
     const EngineOptions eo = EngineOptionsFor(options, store);
     Engine engine(eo);
+    if (std::optional<long> holder = engine.prefs().heldBy()) {
+        // Playing on would be a game whose progress is never kept; one that saved would mix
+        // its purchases into the other game's.
+        const std::string who =
+            *holder > 0 ? "process " + std::to_string(*holder) : "another process";
+        std::fprintf(stderr,
+                     "isle: the save in \"%s\" is in use by %s; one game per save: wait for "
+                     "it to end, or give this run another --data-dir\n",
+                     eo.dataDir.c_str(), who.c_str());
+        return 2;
+    }
     PlayUnseen(engine);
     GameReport report(engine);  // follows every scene from the first
     if (!OpenFirstScene(engine, options, error)) {
@@ -150,11 +172,18 @@ int RunHeadless(const Options& options) {
     const long planned = std::lround(static_cast<double>(options.seconds) / dt);
     long frames = 0;
     const long killFrame = options.killAt ? std::lround(*options.killAt / dt) : -1;
+    const Autoplayer* shown = options.autoplay ? &player : nullptr;
+    auto printReport = [&] {
+        if (options.json)
+            std::printf("%s\n", report.ToJson(shown).c_str());
+        else
+            std::printf("%s", report.ToText(shown).c_str());
+    };
     for (; frames < planned && !stopSignal; ++frames) {
         if (frames == killFrame) {
             // A crash in the middle of play: whatever the store has not written is lost.
             report.Finish();
-            std::printf("%s", report.ToText(options.autoplay ? &player : nullptr).c_str());
+            printReport();
             std::fflush(stdout);
             std::raise(SIGKILL);
         }
@@ -174,25 +203,27 @@ int RunHeadless(const Options& options) {
 
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const Autoplayer* shown = options.autoplay ? &player : nullptr;
-    if (options.json)
-        std::printf("%s\n", report.ToJson(shown).c_str());
-    else
-        std::printf("%s", report.ToText(shown).c_str());
+    printReport();
+    // Standard output may be a file on a full disk too: a report cut short is said, not kept
+    // quiet.
+    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!printed)
+        std::fprintf(stderr, "isle: cannot write the report to standard output (%s)\n",
+                     std::strerror(errno));
     if (options.chart) {
-        std::FILE* f = std::fopen(options.chart->c_str(), "w");
-        std::string svg = report.ToSvg();
-        bool written = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-        if (f && std::fclose(f) != 0) written = false;
-        if (!written) {
-            std::fprintf(stderr, "isle: cannot write the chart to \"%s\"\n",
-                         options.chart->c_str());
+        std::string why;
+        if (!ReplacingFile::Write(*options.chart, report.ToSvg(), why)) {
+            std::fprintf(stderr,
+                         "isle: cannot write the chart to \"%s\" (%s); nothing there was "
+                         "changed\n",
+                         options.chart->c_str(), why.c_str());
             return 1;
         }
     }
     // Wall-clock figures vary from run to run: they go to standard error.
     std::fprintf(stderr, "wall: %.2f s, %.0f simulated seconds per wall second\n", wall,
                  wall > 0 ? frames * dt / wall : 0.0);
+    if (!printed) return 1;
     return stopSignal ? 128 + stopSignal : 0;
 }
 

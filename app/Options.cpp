@@ -1,11 +1,15 @@
 #include "app/Options.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/InputScript.h"
 
@@ -79,8 +83,10 @@ std::filesystem::path DefaultDataDir() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    std::vector<std::string> given;  // every flag, in order, for the combinations below
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.push_back(a);
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = a + " needs a value";
@@ -138,10 +144,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
+            // Empty would mean the default folder: the player's own saved game.
+            if (v.empty()) {
+                error = "--data-dir needs a folder, got \"\"";
+                return std::nullopt;
+            }
             o.dataDir = v;
             o.dataDirGiven = true;
         } else if (a == "--data-root") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--data-root needs the folder that holds scenes/ and assets/, got \"\"";
+                return std::nullopt;
+            }
             o.dataRoot = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
@@ -181,7 +196,39 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    // Combinations that cannot be run.
+    // Combinations that cannot be run, or that would quietly leave a flag out.
+    auto has = [&](const char* flag) {
+        return std::find(given.begin(), given.end(), flag) != given.end();
+    };
+    if (o.checkDir && !o.help) {
+        for (const std::string& g : given)
+            if (g.rfind("--", 0) == 0 && g != "--check") {
+                error = "--check DIR checks the scene files and exits: it cannot be used with " + g;
+                return std::nullopt;
+            }
+    }
+    if (o.sweep) {
+        // What a sweep would otherwise drop without a word.
+        const std::pair<const char*, const char*> alone[] = {
+            {"--data-dir", "every run of a sweep plays on an empty store of its own"},
+            {"--chart", "a chart draws one run; chart a seed with --seed N --chart FILE"},
+            {"--kill-at", "it kills one run (crash tests), not a sweep"},
+            {"--keys", "a sweep's runs are played by the autoplayer alone"},
+            {"--taps", "a sweep's runs are played by the autoplayer alone"},
+        };
+        for (const auto& [flag, why] : alone)
+            if (has(flag)) {
+                error = std::string(flag) + " cannot be used with --seeds: " + why;
+                return std::nullopt;
+            }
+    }
+    if (!o.headless && !o.checkDir) {
+        for (const char* flag : {"--autoplay", "--json", "--chart", "--kill-at"})
+            if (has(flag)) {
+                error = std::string(flag) + " is for runs without a window: use it with --headless";
+                return std::nullopt;
+            }
+    }
     if (o.sweep && !(o.headless && o.autoplay)) {
         error = "--seeds runs the balance sweep: use it with --headless --autoplay";
         return std::nullopt;
@@ -215,6 +262,16 @@ namespace {
 bool HasScenes(const std::filesystem::path& root) {
     std::error_code ec;
     return std::filesystem::is_regular_file(root / "scenes" / "build.json", ec);
+}
+
+// Makes and removes a file in `dir`; the reason it cannot, or empty.
+std::string WriteProbe(const std::filesystem::path& dir) {
+    const std::filesystem::path probe = dir / (".isle-probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? std::string() : std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 }  // namespace
 
@@ -251,6 +308,10 @@ bool PrepareDataDir(Options& options, std::string& error) {
         problem = "is not a folder";
     } else if (::access(options.dataDir.c_str(), R_OK | W_OK | X_OK) != 0) {
         problem = "cannot be written (no rights)";
+    } else if (std::string why = WriteProbe(options.dataDir); !why.empty()) {
+        // The rights allow it, the place does not (a kernel folder such as /sys/kernel grants
+        // root every right and takes no file): only making one tells.
+        problem = "cannot be written (" + why + ")";
     }
     if (problem.empty()) return true;
     if (options.dataDirGiven) {

@@ -62,9 +62,21 @@ std::vector<IslandSummary> Summarise(const std::vector<std::vector<IslandRun>>& 
     return out;
 }
 
-std::string SweepText(const std::vector<IslandSummary>& islands, uint64_t first, uint64_t last) {
-    std::string out = "seeds " + std::to_string(first) + "-" + std::to_string(last) + " (" +
-                      std::to_string(last - first + 1) + " runs)\n";
+std::string SweepText(const std::vector<IslandSummary>& islands, const SweepRuns& runs) {
+    // "seeds 1-8: 7 of 8 runs finished, 1 failed (seed 5: killed by SIGKILL)"
+    std::string out = "seeds " + std::to_string(runs.first) + "-" + std::to_string(runs.last);
+    if (!runs.stoppedBy.empty()) out += ", stopped by " + runs.stoppedBy;
+    out += ": " + std::to_string(runs.finished) + " of " + std::to_string(runs.asked()) +
+           " runs finished";
+    if (!runs.failed.empty()) {
+        out += ", " + std::to_string(runs.failed.size()) + " failed (";
+        for (size_t i = 0; i < runs.failed.size(); ++i)
+            out += (i ? ", seed " : "seed ") + std::to_string(runs.failed[i].first) + ": " +
+                   runs.failed[i].second;
+        out += ")";
+    }
+    if (!runs.stoppedBy.empty()) out += "; partial figures";
+    out += "\n";
     char line[512];
     std::snprintf(line, sizeof line, "%-14s %9s %26s %26s\n", "island", "finished",
                   "minutes to finish p10/50/90", "coins per minute p10/50/90");
@@ -85,10 +97,16 @@ std::string SweepText(const std::vector<IslandSummary>& islands, uint64_t first,
     return out;
 }
 
-std::string SweepJson(const std::vector<IslandSummary>& islands, uint64_t first, uint64_t last) {
+std::string SweepJson(const std::vector<IslandSummary>& islands, const SweepRuns& runs) {
     nlohmann::ordered_json j;
-    j["firstSeed"] = first;
-    j["lastSeed"] = last;
+    j["firstSeed"] = runs.first;
+    j["lastSeed"] = runs.last;
+    j["runsFinished"] = runs.finished;
+    j["runsFailed"] = nlohmann::ordered_json::array();
+    for (const auto& [seed, how] : runs.failed)
+        j["runsFailed"].push_back({{"seed", seed}, {"how", how}});
+    j["partial"] = !runs.stoppedBy.empty();
+    if (!runs.stoppedBy.empty()) j["stoppedBy"] = runs.stoppedBy;
     j["islands"] = nlohmann::ordered_json::array();
     for (const IslandSummary& s : islands) {
         nlohmann::ordered_json i;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace isle {
@@ -28,9 +29,18 @@ struct IslandSummary {
     double coinsP10 = 0, coinsMedian = 0, coinsP90 = 0;     // coins per game minute
 };
 
+// How the runs of a sweep went: the header above its figures.
+struct SweepRuns {
+    uint64_t first = 0, last = 0;                          // the seeds asked for, both included
+    uint64_t finished = 0;                                 // runs whose figures are in
+    std::vector<std::pair<uint64_t, std::string>> failed;  // seed, how its process ended
+    std::string stoppedBy;  // "SIGINT", "SIGTERM": stopped early, the figures are partial
+    uint64_t asked() const { return last - first + 1; }
+};
+
 // The islands in the order runs first reached them.
 std::vector<IslandSummary> Summarise(const std::vector<std::vector<IslandRun>>& runs);
-std::string SweepText(const std::vector<IslandSummary>& islands, uint64_t first, uint64_t last);
-std::string SweepJson(const std::vector<IslandSummary>& islands, uint64_t first, uint64_t last);
+std::string SweepText(const std::vector<IslandSummary>& islands, const SweepRuns& runs);
+std::string SweepJson(const std::vector<IslandSummary>& islands, const SweepRuns& runs);
 
 }  // namespace isle

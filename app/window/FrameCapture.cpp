@@ -2,15 +2,82 @@
 
 #include <SDL_image.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "platform/base/WorkerThread.h"
+#include "platform/store/ReplacingFile.h"
 
 namespace isle {
 
 namespace {
 constexpr size_t kMaxQueued = 6;
+
+// An SDL stream that collects what is written to it, seeks included (the BMP writer goes back
+// to fill in its header).
+struct Collected {
+    std::string bytes;
+    size_t at = 0;
+};
+
+SDL_RWops* CollectInto(Collected& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(static_cast<Collected*>(c->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        auto* o = static_cast<Collected*>(c->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(o->at)
+                                                    : static_cast<Sint64>(o->bytes.size());
+        if (base + offset < 0) return SDL_SetError("seek before the start");
+        o->at = static_cast<size_t>(base + offset);
+        return static_cast<Sint64>(o->at);
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        auto* o = static_cast<Collected*>(c->hidden.unknown.data1);
+        const size_t n = size * count;
+        if (o->bytes.size() < o->at + n) o->bytes.resize(o->at + n);
+        o->bytes.replace(o->at, n, static_cast<const char*>(data), n);
+        o->at += n;
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
 }
+
+// Encoded in memory, then written under a temporary name and renamed once whole: SDL's writers
+// do not notice a full disk, and would leave a picture cut off in the middle. A screenshot also
+// waits for the disk (`sync`); the frames of a recording do not, or the recording would fall
+// behind the game.
+bool SavePicture(const std::filesystem::path& file, SDL_Surface* picture, bool sync,
+                 std::string& error) {
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Collected encoded;
+    SDL_RWops* rw = CollectInto(encoded);
+    const int rc = !rw             ? -1
+                   : ext == ".bmp" ? SDL_SaveBMP_RW(picture, rw, 1)
+                                   : IMG_SavePNG_RW(picture, rw, 1);
+    std::string why;
+    if (rc != 0) {
+        why = SDL_GetError();
+    } else if (ReplacingFile::Write(file, encoded.bytes, why, sync)) {
+        return true;
+    }
+    error = "cannot write " + file.string() + ": " + why;
+    return false;
+}
+}  // namespace
 
 FrameCapture::~FrameCapture() {
     std::string ignored;
@@ -46,16 +113,7 @@ SDL_Surface* FrameCapture::Read(std::string& error) const {
 
 bool FrameCapture::Write(const std::filesystem::path& file, SDL_Surface* picture,
                          std::string& error) {
-    std::string ext = file.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    int rc = ext == ".bmp" ? SDL_SaveBMP(picture, file.string().c_str())
-                           : IMG_SavePNG(picture, file.string().c_str());
-    if (rc != 0) {
-        error = "cannot write " + file.string() + ": " + SDL_GetError();
-        return false;
-    }
-    return true;
+    return SavePicture(file, picture, false, error);  // a frame of a recording
 }
 
 bool FrameCapture::SaveNow(const std::filesystem::path& file, std::string& error) {
@@ -63,7 +121,7 @@ bool FrameCapture::SaveNow(const std::filesystem::path& file, std::string& error
     if (!s) return false;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    bool ok = Write(file, s, error);
+    bool ok = SavePicture(file, s, true, error);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -18,6 +18,7 @@
 #include "platform/base/Bits.h"
 #include "platform/base/Log.h"
 #include "platform/base/WorkerThread.h"
+#include "platform/store/SaveLock.h"
 
 namespace isle {
 
@@ -27,6 +28,10 @@ namespace {
 
 // Bump when the table layout changes, and teach Open() to read every older version.
 constexpr int kSchemaVersion = 1;
+// The highest version a later game could plausibly have written: the version sits in four bytes
+// of the file's header, and a flipped bit there reads as a huge one (268435457), which is
+// damage, not a newer game to keep the file for.
+constexpr int kNewestPlausibleVersion = kSchemaVersion + 100;
 constexpr int kApplicationId = 0x49534C45;  // "ISLE" in the file header: tells our stores apart
 
 // Stored in the `kind` column; the numbers are on disk, never renumber them.
@@ -190,6 +195,10 @@ std::optional<Problem> OpenStoreFile(const fs::path& file, Db& db, Values& value
     const bool fresh = appId == 0 && version == 0 && objects == 0;
     if (!fresh && appId != kApplicationId)
         return Problem{true, "is another program's SQLite database, not a preference store"};
+    if (version > kNewestPlausibleVersion)
+        return Problem{true, "has a store version that no game wrote (" + std::to_string(version) +
+                                 "; this version reads up to " + std::to_string(kSchemaVersion) +
+                                 "), so its header is damaged"};
     if (version > kSchemaVersion)
         return Problem{false,
                        "was written by a newer version of the game (store version " +
@@ -586,6 +595,7 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
 PreferenceStore::~PreferenceStore() {
     Save();
     writer_.reset();
+    lock_.reset();  // after the last write
 }
 
 void PreferenceStore::Open() {
@@ -599,6 +609,25 @@ void PreferenceStore::Open() {
                        "); settings are kept in memory only");
             return;
         }
+    }
+    // One process per save: another game on this file would flush its changes over ours and
+    // leave a mix of the two. Taken before the file is even looked at, so that a second
+    // process never moves aside or repairs a store the first one is writing. Where no lock
+    // file can be made (a read-only folder), the store can hardly be written either; it goes
+    // on without one.
+    lock_ = std::make_unique<SaveLock>(WithSuffix(file_, ".lock"));
+    if (lock_->state() == SaveLock::State::HeldElsewhere) {
+        const long holder = lock_->holder();
+        heldBy_ = holder;
+        lock_.reset();
+        const bool read = ReadOnlyLoad(file_, values_);
+        Log::Error(name + " is in use by " +
+                   (holder > 0 ? "process " + std::to_string(holder) : "another process") +
+                   (read ? "; loaded its " + std::to_string(values_.size()) +
+                               " saved value(s) and left the file untouched"
+                         : "; left the file untouched") +
+                   ". Saving is off for this session, so that the two games never mix");
+        return;
     }
     // A second try opens the fresh file that replaces one moved aside.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -748,6 +777,10 @@ void PreferenceStore::Tick(float playSeconds) {
     if (saveOnTick_ || pendingPlaySeconds_ >= autoFlushPlaySeconds ||
         std::chrono::duration<double>(clock_() - pendingSince_).count() >= autoFlushSeconds)
         Save();
+}
+
+std::optional<long> PreferenceStore::heldBy() const {
+    return heldBy_;
 }
 
 bool PreferenceStore::IsPersistent() const {

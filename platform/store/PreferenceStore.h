@@ -6,13 +6,20 @@
 // which applies the snapshots in order, each as one transaction: after a crash at any moment
 // the file holds exactly the state of some completed flush. Save() never waits for the disk.
 //
-// A file that is not a store (not SQLite, damaged, someone else's database) is moved aside as
-// `<file>.corrupt-<n>` and the store starts empty; a file written by a newer version of the
-// game, or a place that cannot be opened, is left untouched and the store runs in memory. A
+// A file that is not a store (not SQLite, damaged, someone else's database, a header that no
+// version of the game wrote) is moved aside as `<file>.corrupt-<n>` and the store starts empty;
+// a file written by a newer version of the game (a store version a little above ours), or a
+// place that cannot be opened, is left untouched and the store runs in memory. A
 // store that reads but cannot be written (a read-only folder, a full disk, another process's
 // exclusive lock, a foreign layout) is loaded and left untouched with saving off; each flush
 // tries to open it again, and once it can be written the changes since are saved. Each case is
 // reported once on the error log. Not thread-safe: use one store from one thread.
+//
+// One process per store file: the store holds a lock on `<file>.lock` (SaveLock) for its whole
+// life. A store whose file another process holds loads the save read-only, leaves the file
+// untouched and keeps saving off for its whole session (trying again later would write its
+// changes over the other game's); heldBy() names the holder, so that a program can refuse to
+// play on instead.
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +33,8 @@
 #include <variant>
 
 namespace isle {
+
+class SaveLock;
 
 class PreferenceStore {
   public:
@@ -72,6 +81,8 @@ class PreferenceStore {
     // False when running in memory: by choice, because the file could not be used, or while
     // saving is off because the file reads but cannot be written (until it can).
     bool IsPersistent() const;
+    // When another process holds the file: its pid (0 if it has not said); nullopt otherwise.
+    std::optional<long> heldBy() const;
 
     // What a crash can lose. The window plays at real time, so real time bounds it there; a run
     // faster than real time (headless) flushes after a minute of play at the latest, instead of
@@ -106,6 +117,8 @@ class PreferenceStore {
     double pendingPlaySeconds_ = 0;  // play the oldest unsaved change has waited
     bool saveOnTick_ = false;        // SaveOnNextTick() since the previous Save()
     uint64_t flushCount_ = 0;
+    std::optional<long> heldBy_;
+    std::unique_ptr<SaveLock> lock_;  // released after writer_ has written its last flush
     std::unique_ptr<Writer> writer_;
 };
 

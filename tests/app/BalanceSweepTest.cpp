@@ -2,15 +2,26 @@
 
 #include "app/SweepSummary.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace isle {
 namespace {
@@ -60,10 +71,38 @@ TEST(BalanceSweepTest, FiguresPerIslandArePercentilesOverTheRunsThatGotThere) {
     EXPECT_EQ(second.runs, 5);
     EXPECT_EQ(second.finished, 0);
     EXPECT_DOUBLE_EQ(second.coinsMedian, 0);
-    EXPECT_NE(SweepText(islands, 1, 10).find("0/5"), std::string::npos);
-    auto json = nlohmann::json::parse(SweepJson(islands, 1, 10));
+    const SweepRuns all{1, 10, 10, {}, ""};
+    EXPECT_NE(SweepText(islands, all).find("0/5"), std::string::npos);
+    auto json = nlohmann::json::parse(SweepJson(islands, all));
     EXPECT_TRUE(json["islands"][1]["secondsToFinish"].is_null());
     EXPECT_DOUBLE_EQ(json["islands"][0]["secondsToFinish"]["median"].get<double>(), 3300);
+}
+
+// The line above the figures says how many runs they come from, which failed and how, and
+// whether the sweep was stopped before its end.
+TEST(BalanceSweepTest, TheHeaderCountsTheRunsFinishedAndNamesTheFailedOnes) {
+    struct Case {
+        SweepRuns runs;
+        const char* header;
+    };
+    const Case cases[] = {
+        {{1, 8, 8, {}, ""}, "seeds 1-8: 8 of 8 runs finished\n"},
+        {{1, 8, 7, {{5, "killed by SIGKILL"}}, ""},
+         "seeds 1-8: 7 of 8 runs finished, 1 failed (seed 5: killed by SIGKILL)\n"},
+        {{1, 8, 3, {{2, "exit status 2"}}, "SIGINT"},
+         "seeds 1-8, stopped by SIGINT: 3 of 8 runs finished, 1 failed (seed 2: exit status 2); "
+         "partial figures\n"},
+        {{18446744073709551615u, 18446744073709551615u, 1, {}, ""},
+         "seeds 18446744073709551615-18446744073709551615: 1 of 1 runs finished\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = SweepText({}, c.runs);
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.header);
+        const auto json = nlohmann::json::parse(SweepJson({}, c.runs));
+        EXPECT_EQ(json["runsFinished"], c.runs.finished) << c.header;
+        EXPECT_EQ(json["runsFailed"].size(), c.runs.failed.size()) << c.header;
+        EXPECT_EQ(json["partial"], !c.runs.stoppedBy.empty()) << c.header;
+    }
 }
 
 // Same seeds, same figures, however many run at once; each run on a store of its own.
@@ -77,6 +116,141 @@ TEST(BalanceSweepTest, ASweepRepeatsItselfWhateverTheNumberOfJobs) {
     EXPECT_EQ(json["islands"][0]["scene"], "GameScene");
     EXPECT_EQ(json["islands"][0]["runs"], 3);
     EXPECT_GT(json["islands"][0]["coinsPerMinute"]["median"].get<double>(), 0);
+}
+
+// A sweep in a process group of its own, as a terminal starts a job, its output read at the end.
+class SweepProcess {
+  public:
+    explicit SweepProcess(const std::string& args) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+        const char* bin = std::getenv("ISLE_BIN");
+        const std::string cmd = std::string(bin ? bin : ISLE_BINARY_DIR "/isle") + " " + args;
+        const char* argv[] = {"sh", "-c", nullptr, nullptr};
+        const std::string exec = "exec " + cmd;
+        argv[2] = exec.c_str();
+        if (posix_spawn(&pid_, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~SweepProcess() {
+        if (pid_ > 0) {
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    pid_t pid() const { return pid_; }
+
+    // The sweep's runs: the processes whose parent it is.
+    std::vector<pid_t> Runs() const {
+        std::vector<pid_t> runs;
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(line.substr(close + 2));
+            char state = 0;
+            pid_t parent = 0;
+            fields >> state >> parent;
+            if (parent == pid_ && state != 'Z') runs.push_back(std::stoi(name));
+        }
+        return runs;
+    }
+    // Waits until `n` runs are going; false if the sweep ended first.
+    bool AwaitRuns(size_t n) const {
+        while (Runs().size() < n) {
+            if (kill(pid_, 0) != 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    // Everything it printed, and its exit status (128 + N for a signal it died of).
+    std::pair<std::string, int> Finish() {
+        std::string out;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(out_, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return {out, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+bool Gone(pid_t pid) {
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Ctrl-C (SIGINT to the whole group) or SIGTERM to the sweep alone: every run is stopped, its
+// store removed, and what was finished printed as partial figures.
+TEST(BalanceSweepTest, AStopSignalEndsEveryRunAndPrintsPartialFigures) {
+    struct Case {
+        int signal;
+        bool toGroup;
+        int status;
+        const char* header;
+    };
+    const Case cases[] = {
+        {SIGINT, true, 130, "seeds 1-3, stopped by SIGINT: 0 of 3 runs finished; partial figures"},
+        {SIGTERM, false, 143,
+         "seeds 1-3, stopped by SIGTERM: 0 of 3 runs finished; partial figures"},
+    };
+    for (const Case& c : cases) {
+        SweepProcess sweep("--headless --autoplay --seeds 1-3 --jobs 2 --seconds 100000");
+        ASSERT_GT(sweep.pid(), 0);
+        ASSERT_TRUE(sweep.AwaitRuns(2));
+        const std::vector<pid_t> runs = sweep.Runs();
+        const auto scratch =
+            std::filesystem::temp_directory_path() / ("isle-sweep-" + std::to_string(sweep.pid()));
+        kill(c.toGroup ? -sweep.pid() : sweep.pid(), c.signal);
+        const auto [out, status] = sweep.Finish();
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_NE(out.find(c.header), std::string::npos) << out;
+        for (pid_t run : runs)
+            EXPECT_TRUE(Gone(run)) << "run " << run << " still going\n" << out;
+        EXPECT_FALSE(std::filesystem::exists(scratch)) << scratch;
+    }
+}
+
+// A run that dies is named by its seed and how it ended; a range at the top of the seeds ends.
+TEST(BalanceSweepTest, AFailedRunIsNamedAndTheLastSeedDoesNotWrap) {
+    SweepProcess sweep("--headless --autoplay --seeds 7-7 --seconds 100000");
+    ASSERT_TRUE(sweep.AwaitRuns(1));
+    kill(sweep.Runs()[0], SIGKILL);
+    const auto [out, status] = sweep.Finish();
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("seeds 7-7: 0 of 1 runs finished, 1 failed (seed 7: killed by SIGKILL)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("the run of seed 7 failed (killed by SIGKILL)"), std::string::npos) << out;
+
+    SweepProcess top(
+        "--headless --autoplay --seeds 18446744073709551615-18446744073709551615 "
+        "--seconds 1");
+    const auto [topOut, topStatus] = top.Finish();
+    EXPECT_EQ(topStatus, 0) << topOut;
+    EXPECT_NE(topOut.find("1 of 1 runs finished"), std::string::npos) << topOut;
 }
 
 // A run is the same game however often it is played: same seed, same fresh store, same report.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/store/PreferenceStore.h"
@@ -56,6 +57,7 @@ std::string Fixture(const char* name) {
 }
 
 TEST(Cli, BadInputGetsAClearMessageAndANonZeroExit) {
+    const std::string scratch = TempDir("isle_cli_bad").string();
     struct Case {
         std::string args;
         int code;
@@ -93,12 +95,30 @@ TEST(Cli, BadInputGetsAClearMessageAndANonZeroExit) {
         {"--headless --seeds 1-4", 2, "use it with --headless --autoplay"},
         {"--headless --autoplay --jobs 4", 2, "use it with --seeds"},
         {"--headless --autoplay --seeds 1-4 --jobs 0", 2, "--jobs needs a number of processes"},
+        // Flags that would otherwise be left out without a word.
+        {"--headless --autoplay --seeds 1-2 --data-dir " + scratch, 2,
+         "--data-dir cannot be used with --seeds"},
+        {"--headless --autoplay --seeds 1-2 --chart " + scratch, 2,
+         "--chart cannot be used with --seeds"},
+        {"--headless --autoplay --seeds 1-2 --kill-at 3", 2,
+         "--kill-at cannot be used with --seeds"},
+        {"--check " + scratch + " --headless", 2, "--check DIR checks the scene files and exits"},
+        {"--json --seconds 1", 2, "--json is for runs without a window: use it with --headless"},
+        {"--headless --data-root \"\" --seconds 1", 2, "--data-root needs the folder"},
+        {"--headless --data-dir \"\" --seconds 1", 2, "--data-dir needs a folder, got \"\""},
+        // Rights that say yes where no file can be made (as root; anyone else lacks the rights).
+        {"--headless --data-dir /sys/kernel --seconds 1", 2,
+         "--data-dir \"/sys/kernel\" cannot be"},
+        // Said before the run, not after it.
+        {"--headless --seconds 1 --data-dir " + scratch + " --chart /nowhere/chart.svg", 2,
+         "--chart: cannot write \"/nowhere/chart.svg\""},
     };
     for (const Case& c : cases) {
         Outcome r = RunIsle(c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
+    std::filesystem::remove_all(scratch);
 }
 
 TEST(Cli, CheckerNamesTheBrokenFileObjectAndField) {
@@ -245,6 +265,45 @@ TEST(Cli, ABalanceAtTheLimitStaysThereAndTheReportStillAddsUp) {
     EXPECT_NE(r.out.find("coins accounted for: yes"), std::string::npos) << r.out;
     isle::PreferenceStore store(dir / "prefs.sqlite");
     EXPECT_EQ(store.GetString("currentCoin"), "9223372036854775807");
+    fs::remove_all(dir);
+}
+
+// One game per save: a second run on a save in use says which process has it and stops; the
+// lock goes with its process however it ends, so a killed game blocks nothing after it.
+TEST(Cli, ASecondGameOnASaveInUseIsRefusedAndAKilledOneBlocksNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dir = TempDir("isle_cli_lock");
+    fs::remove_all(dir);
+    const std::string play = IsleBinary() + " --headless --scene " + Fixture("engine_demo.json") +
+                             " --data-dir " + dir.string();
+    // The first plays until stopped; the shell waits until it holds the save.
+    const std::string script = play + " --seconds 100000000 >/dev/null 2>&1 & pid=$!; until [ -s " +
+                               (dir / "prefs.sqlite.lock").string() + " ]; do sleep 0.02; done; " +
+                               play +
+                               " --seconds 1 2>&1; echo second=$?; kill -TERM $pid; wait $pid; "
+                               "echo first=$? pid=$pid";
+    Outcome r = RunShell("sh -c '" + script + "'");
+    const size_t at = r.out.find("pid=");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string pid = r.out.substr(at + 4, r.out.find('\n', at) - at - 4);
+    EXPECT_NE(r.out.find("second=2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("isle: the save in \"" + dir.string() + "\" is in use by process " + pid),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("scene: EngineDemo"), std::string::npos) << "the second never plays";
+    EXPECT_NE(r.out.find("first=143"), std::string::npos) << "the first plays on: " << r.out;
+
+    // The crash tests' kill prints the report so far as it was asked for, then dies holding the
+    // save.
+    Outcome killed = RunShell(play + " --seconds 10 --kill-at 1 --json 2>/dev/null; echo $?");
+    const size_t end = killed.out.rfind("}\n");
+    ASSERT_NE(end, std::string::npos) << killed.out;
+    EXPECT_EQ(killed.out.substr(end + 2), "137\n") << killed.out;
+    EXPECT_EQ(nlohmann::json::parse(killed.out.substr(0, end + 1))["frames"], 60) << killed.out;
+    Outcome next = RunIsle("--headless --scene " + Fixture("engine_demo.json") +
+                           " --seconds 1 --data-dir " + dir.string());
+    EXPECT_EQ(next.code, 0) << next.out;
+    EXPECT_EQ(next.out.find("in use"), std::string::npos) << next.out;
     fs::remove_all(dir);
 }
 

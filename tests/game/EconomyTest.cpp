@@ -300,7 +300,7 @@ TEST_F(EconomyTest, BalancesStopAtTheTypesLimitInsteadOfWrapping) {
     };
     const Case cases[] = {
         {kMostCoins - 5, 10, 0, kMostCoins}, {kMostCoins, kMostCoins, 0, kMostCoins},
-        {kMostCoins, 0, 1, kMostCoins - 1},  {-5, 0, kMostCoins, kLeastCoins},
+        {kMostCoins, 0, 1, kMostCoins - 1},  {0, 0, kMostCoins, -kMostCoins},
         {0, 0, kLeastCoins, kMostCoins},
     };
     for (const Case& c : cases) {
@@ -310,6 +310,10 @@ TEST_F(EconomyTest, BalancesStopAtTheTypesLimitInsteadOfWrapping) {
         EXPECT_EQ(wallet->currentCoin, c.coins) << c.start << " + " << c.add << " - " << c.reduce;
         EXPECT_EQ(engine.prefs().GetString("currentCoin"), std::to_string(c.coins));
     }
+    LoadBought(1, 0);  // a stored balance below 0 loads as 0: only spends go further
+    wallet->ReduceCoin(kMostCoins);
+    wallet->ReduceCoin(kMostCoins);
+    EXPECT_EQ(wallet->currentCoin, kLeastCoins) << "two spends past the bottom stop there";
     for (int32_t add : {10, kMostGems}) {
         engine.prefs().SetInt("currentGem", kMostGems - 3);
         LoadBought(1, 0);

@@ -177,14 +177,14 @@ TEST_F(FrameTest, LoadDataReadsOnlyOneAsOffAndSaveWritesEverythingBack) {
     p.SetInt("sfx", 1);
     p.SetInt("music", 2);           // not 1: on
     p.SetString("Vibration", "1");  // another type: the default, on
-    p.SetString("currentCoin", "-77");
+    p.SetString("currentCoin", "77");
     p.SetInt("currentGem", 9);
     p.SetInt("buildLvIndex", 3);
     auto& data = engine.CreateObject("data").AddComponent<DataManager>();
     EXPECT_TRUE(data.m_isSfxOff);
     EXPECT_FALSE(data.m_isMusicOff);
     EXPECT_FALSE(data.m_isVibrationOff);
-    EXPECT_EQ(data.currentCoin, -77);
+    EXPECT_EQ(data.currentCoin, 77);
     EXPECT_EQ(data.currentGem, 9);
     EXPECT_EQ(data.buildLvIndex, 3);
 
@@ -213,10 +213,11 @@ TEST_F(FrameTest, StoredCoinTextParsesAsASigned64BitWholeNumberOrReadsAsZero) {
     } cases[] = {
         {"0", 0},
         {"1500", 1500},
-        {"  -42\t", -42},
+        {"  42\t", 42},
         {"+7", 7},
         {"9223372036854775807", std::numeric_limits<int64_t>::max()},
-        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"-42", 0},  // a whole number, but no balance play saves: reported, starts at 0
+        {"-9223372036854775808", 0},
         {"9223372036854775808", 0},  // one past the largest
         {"abc", 0},
         {"", 0},
@@ -249,6 +250,11 @@ TEST_F(FrameTest, ACoinBalanceStoredAsAnIntegerIsKept) {
     EXPECT_EQ(data.currentCoin, 2500);
     data.Save();
     EXPECT_EQ(engine.prefs().GetString("currentCoin"), "2500") << "mended to text on save";
+
+    engine.prefs().SetInt("currentCoin", -7);
+    data.LoadData();
+    EXPECT_EQ(data.currentCoin, 0) << "below 0 as an integer too";
+    EXPECT_TRUE(log.Contains("\"currentCoin\" is negative (-7)"));
 }
 
 TEST_F(FrameTest, ACoinBalanceStoredAsAFloatReadsAsZero) {

@@ -406,6 +406,18 @@ void MakeForeignLookalike(const fs::path& file) {
     Sql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);");
 }
 
+// One bit flipped in the store version's four bytes of the header: version 1 reads as
+// 268435457, which no game wrote.
+void MakeFlippedVersion(const fs::path& file) {
+    {
+        PreferenceStore s(file);
+        s.SetString("key1", "value");
+    }
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(60);
+    f.put('\x10');
+}
+
 class BadStoreFile : public PreferenceStoreTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadStoreFile, IsMovedAsideWithAMessageAndTheStoreStartsEmpty) {
@@ -444,7 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"Truncated", "is damaged", MakeTruncated},
                       BadFile{"ForeignDatabase", "another program's SQLite database", MakeForeign},
                       BadFile{"ForeignWithLog", "another program's", MakeForeignWithLog},
-                      BadFile{"ForeignLookalike", "another program's", MakeForeignLookalike}),
+                      BadFile{"ForeignLookalike", "another program's", MakeForeignLookalike},
+                      BadFile{"FlippedVersion", "store version that no game wrote (268435457",
+                              MakeFlippedVersion}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, StoreOfANewerGameVersionIsLeftUntouched) {
@@ -684,6 +698,7 @@ class WriterProcess {
     WriterProcess& operator=(const WriterProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // The next line of output; nullopt once the output has ended (or nothing came for 20 s).
     std::optional<std::string> ReadLine() {
@@ -723,6 +738,45 @@ int LastFlushed(const std::vector<std::string>& lines, int last) {
     for (const std::string& l : lines)
         if (l.rfind("flushed ", 0) == 0) last = std::stoi(l.substr(8));
     return last;
+}
+
+// Two games on one save would each flush over the other's changes: the second store reads the
+// save, writes nothing, and says who holds it. The lock goes with its process, however it ends.
+TEST_F(PreferenceStoreTest, OneProcessPerFileAndAKilledHolderBlocksNobody) {
+    {
+        WriterProcess holder(file);
+        ASSERT_TRUE(holder.started());
+        ASSERT_EQ(holder.ReadLine(), "open 0");
+        ASSERT_EQ(holder.ReadLine(), "flushed 1");
+        LogCapture log;
+        {
+            PreferenceStore second(file);
+            EXPECT_EQ(second.heldBy(), holder.pid());
+            EXPECT_FALSE(second.IsPersistent());
+            EXPECT_GE(second.GetInt("flush"), 1) << "the save is read";
+            second.SetInt("flush", -1);
+            second.SetInt("second", 1);
+            second.Save();
+            second.WaitIdle();
+        }
+        ASSERT_EQ(log.lines().size(), 1u) << AllLines(log);
+        EXPECT_NE(log.lines()[0].text.find("is in use by process " + std::to_string(holder.pid())),
+                  std::string::npos)
+            << AllLines(log);
+        EXPECT_TRUE(log.Contains("Saving is off for this session")) << AllLines(log);
+        const int status = holder.Kill();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    PreferenceStore after(file);
+    EXPECT_EQ(after.heldBy(), std::nullopt) << "a killed holder leaves the save free";
+    EXPECT_TRUE(after.IsPersistent());
+    EXPECT_GE(after.GetInt("flush"), 1) << "the holder's flushes, not the second store's";
+    EXPECT_FALSE(after.HasKey("second"));
+    // The lock is the file's, not the process's: a second store in this process is refused too.
+    LogCapture log;
+    PreferenceStore again(file);
+    EXPECT_EQ(again.heldBy(), getpid());
+    EXPECT_FALSE(again.IsPersistent());
 }
 
 TEST_F(PreferenceStoreTest, WriterKilledAtRandomMomentsLeavesExactlyACompletedFlush) {
