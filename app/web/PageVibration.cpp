@@ -18,7 +18,9 @@ EM_JS(void, Vibrate, (int ms), {
 
 }  // namespace
 
-bool PageVibration::Available() { return CanVibrate() != 0; }
+bool PageVibration::Available() {
+    return CanVibrate() != 0;
+}
 
 void PageVibration::Impact(HapticImpact strength) {
     // The lengths of the rumble device's impacts; a page cannot set their strength.

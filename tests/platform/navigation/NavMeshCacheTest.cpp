@@ -251,8 +251,9 @@ TEST_F(NavMeshCacheTest, AFolderOfFilesInAnEntrysPlaceIsLeftAlone) {
         LogCapture log;
         EXPECT_EQ(Load(Ground(), Stall(), Coarse()), Source::Baked);
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_TRUE(log.Contains("is a folder, not a cache entry; baked it again, but cannot "
-                                 "replace it (a folder with files in it is in its place)"))
+        EXPECT_TRUE(
+            log.Contains("is a folder, not a cache entry; baked it again, but cannot "
+                         "replace it (a folder with files in it is in its place)"))
             << log.lines()[0].text;
     }
     EXPECT_EQ(ReadAll(path / "keep.txt"), "someone's");
