@@ -21,23 +21,18 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/RunIsle.h"
+
 extern char** environ;
 
 namespace isle {
 namespace {
 
+// The sweep's output; every sweep here must end well.
 std::string RunIsle(const std::string& args) {
-    const char* bin = std::getenv("ISLE_BIN");
-    std::string cmd =
-        std::string(bin ? bin : ISLE_BINARY_DIR "/isle") + " " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    EXPECT_EQ(pclose(p), 0) << cmd;
+    int status = 0;
+    std::string out = isle::RunIsle(args, status);
+    EXPECT_EQ(status, 0) << "isle " << args;
     return out;
 }
 

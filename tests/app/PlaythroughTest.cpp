@@ -16,24 +16,11 @@
 #include <vector>
 
 #include "platform/store/PreferenceStore.h"
+#include "tests/app/RunIsle.h"
+
+using isle::RunIsle;
 
 namespace {
-
-std::string RunIsle(const std::string& args, int& code) {
-    const char* bin = std::getenv("ISLE_BIN");
-    std::string cmd =
-        std::string(bin ? bin : ISLE_BINARY_DIR "/isle") + " " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    int status = pclose(p);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
 
 // The first "name: N" of the report; -1 if there is none.
 long long Figure(const std::string& report, const std::string& name) {

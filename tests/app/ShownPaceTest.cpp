@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/app/RunIsle.h"
 
 namespace isle {
 namespace {
@@ -27,19 +26,11 @@ namespace fs = std::filesystem;
 constexpr int kSeconds = 300;
 
 std::string Headless(const fs::path& dir) {
-    const char* bin = std::getenv("ISLE_BIN");
-    const std::string cmd = std::string(bin ? bin : ISLE_BINARY_DIR "/isle") +
-                            " --headless --autoplay --scene GameScene --seed 1 --seconds " +
-                            std::to_string(kSeconds) + " --data-dir " + dir.string() +
-                            " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    EXPECT_EQ(pclose(p), 0) << cmd;
+    int status = 0;
+    std::string out = RunIsle("--headless --autoplay --scene GameScene --seed 1 --seconds " +
+                                  std::to_string(kSeconds) + " --data-dir " + dir.string(),
+                              status);
+    EXPECT_EQ(status, 0);
     return out;
 }
 
