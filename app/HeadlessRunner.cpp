@@ -20,6 +20,7 @@
 #include "app/GameReport.h"
 #include "app/IslandCheck.h"
 #include "app/ScratchStore.h"
+#include "app/StepLoop.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
@@ -179,6 +180,10 @@ int RunHeadless(const Options& options) {
         else
             std::printf("%s", report.ToText(shown).c_str());
     };
+    FixedSteps steps;
+    StepHooks hooks;
+    if (options.autoplay) hooks.beforeStep = [&] { player.BeforeFrame(engine); };
+    hooks.afterStep = [&] { report.AfterFrame(); };
     for (; frames < planned && !stopSignal; ++frames) {
         if (frames == killFrame) {
             // A crash in the middle of play: whatever the store has not written is lost.
@@ -187,10 +192,8 @@ int RunHeadless(const Options& options) {
             std::fflush(stdout);
             std::raise(SIGKILL);
         }
-        script->Feed(engine.input(), engine.time().time, engine.input().screenSize.y);
-        if (options.autoplay) player.BeforeFrame(engine);
-        engine.Step(dt);
-        report.AfterFrame();
+        // One frame is one step, taken as the window takes its steps.
+        RunDueSteps(engine, steps, steps.stepSeconds(), *script, hooks);
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);

@@ -118,7 +118,7 @@ bool WindowLoop::Frame() {
 
     // The game's steps due since the last shown frame; pictures for a recording are one step
     // apart, whatever the drawing costs.
-    const double real = capturing_ ? 1.0 / 60.0 : Seconds(frameStart_ - previous_);
+    const double real = capturing_ ? steps_.stepSeconds() : Seconds(frameStart_ - previous_);
     previous_ = frameStart_;
     engine.input().screenSize = window.drawableSize();
     StepHooks hooks;

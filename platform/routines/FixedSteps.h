@@ -18,8 +18,9 @@ class FixedSteps {
     int Advance(double realSeconds);
     // How far the shown frame lies past the last step, as a share of a step, from 0 up to 1.
     float alpha() const { return static_cast<float>(left_ / step_); }
-    // The step as the engine takes it.
+    // The step as the engine takes it, and as real time counts it.
     float step() const { return static_cast<float>(step_); }
+    double stepSeconds() const { return step_; }
 
   private:
     double step_;  // as real time counts it: 1/60 in a float is a little more than 1/60 s
