@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
 #ifdef __EMSCRIPTEN__
     // Under Node the program ends with main, with its status; in a page the game plays on.
-    if (EM_ASM_INT({ return typeof window == = 'undefined'; })) emscripten_force_exit(status);
+    if (EM_ASM_INT({ return typeof window == 'undefined'; })) emscripten_force_exit(status);
 #endif
     return status;
 }
