@@ -36,6 +36,8 @@ struct Purchase {
 // One visit of an island scene.
 struct IslandFigures {
     std::string scene;
+    std::string
+        title;  // the name the player reads on the top bar ("Coconut Cove"); else the scene's
     long enteredFrame = 0;
     long finishedFrame = -1;  // the next island was bought; -1 if not
     long leftFrame = -1;      // the scene was left; -1 if the run ended on it
@@ -61,6 +63,35 @@ struct BalanceSample {
     int island = -1;     // index into the islands, -1 outside an island
 };
 
+// The state of the island a run ends on, as the game holds it.
+struct IslandState {
+    int stations = 0, slotsReady = 0, workers = 0, points = 0, boosts = 0;
+    bool boostTutorialDone = false, islandTutorialDone = false;
+};
+
+// Everything a run's report says, gathered by GameReport; ReportFormats.h and BalanceChart.h
+// write it as text, JSON and SVG.
+struct RunFigures {
+    std::string scene;  // the scene the run ended on
+    long frames = 0;
+    int scenesEntered = 0;
+    std::vector<IslandFigures> islands;
+    std::vector<BalanceSample> samples;
+    int64_t balanceAtStart = 0;  // the first wallet's balance when its scene began
+    int64_t balanceAtEnd = 0;
+    int64_t coinsEarned = 0;
+    int64_t coinsSpent = 0;
+    int64_t coinsForfeited = 0;  // given up on moving to the next island
+    int64_t gems = 0;
+    int64_t stationsOpen = 0;
+    size_t objects = 0;
+    IslandState state;
+
+    // What the first wallet held, plus what came in, minus what went out and what was given up
+    // on moving on, is what the last wallet holds.
+    bool CoinsAccountedFor() const;
+};
+
 class GameReport {
   public:
     static constexpr long kSampleFrames = 600;
@@ -74,15 +105,10 @@ class GameReport {
     void AfterFrame();
     void Finish();
 
-    // The per-island figures as data (for sweeps over many seeds).
-    const std::vector<IslandFigures>& Islands() const { return islands_; }
-    const std::vector<BalanceSample>& Samples() const { return samples_; }
-    bool CoinsAccountedFor() const;
-
-    std::string ToText(const Autoplayer* player) const;
-    std::string ToJson(const Autoplayer* player) const;
-    // The balance, the island progress and the purchases over game time, as an SVG picture.
-    std::string ToSvg() const;
+    const RunFigures& Figures() const { return run_; }
+    const std::vector<IslandFigures>& Islands() const { return run_.islands; }
+    const std::vector<BalanceSample>& Samples() const { return run_.samples; }
+    bool CoinsAccountedFor() const { return run_.CoinsAccountedFor(); }
 
   private:
     struct Station {
@@ -109,9 +135,7 @@ class GameReport {
 
     Engine& engine_;
     uint32_t sceneSubscription_ = 0;
-    long frames_ = 0;
-    int scenesEntered_ = 0;
-    std::string scene_;
+    RunFigures run_;
 
     // The island followed now.
     int island_ = -1;
@@ -130,27 +154,9 @@ class GameReport {
     std::vector<Row> rows_;
     bool spent_ = false;  // coins went out this frame: look for what was bought
 
-    // Over the whole run.
-    std::vector<IslandFigures> islands_;
-    std::vector<BalanceSample> samples_;
     bool sawWallet_ = false;
-    int64_t balance_ = 0;         // the followed wallet's balance, from its events
-    int64_t balanceAtStart_ = 0;  // the first wallet's balance when its scene began
-    int64_t coinsEarned_ = 0;
-    int64_t coinsSpent_ = 0;
-    int64_t coinsForfeited_ = 0;      // given up on moving to the next island
+    int64_t balance_ = 0;             // the followed wallet's balance, from its events
     CustomerManager::Ledger served_;  // boards of islands already left
-
-    // At the end: the state of the island the run ends on, as the game holds it.
-    struct State {
-        int stations = 0, slotsReady = 0, workers = 0, points = 0, boosts = 0;
-        bool boostTutorialDone = false, islandTutorialDone = false;
-    };
-    State state_;
-    int64_t balanceAtEnd_ = 0;
-    int64_t gems_ = 0;
-    int64_t stationsOpen_ = 0;
-    size_t objects_ = 0;
 };
 
 }  // namespace isle

@@ -17,8 +17,10 @@
 
 #include "Scripts/devtools/DebugControl.h"
 #include "app/Autoplayer.h"
+#include "app/BalanceChart.h"
 #include "app/GameReport.h"
 #include "app/IslandCheck.h"
+#include "app/ReportFormats.h"
 #include "app/ScratchStore.h"
 #include "app/StepLoop.h"
 #include "platform/Engine.h"
@@ -176,9 +178,9 @@ int RunHeadless(const Options& options) {
     const Autoplayer* shown = options.autoplay ? &player : nullptr;
     auto printReport = [&] {
         if (options.json)
-            std::printf("%s\n", report.ToJson(shown).c_str());
+            std::printf("%s\n", ReportJson(report.Figures(), shown).c_str());
         else
-            std::printf("%s", report.ToText(shown).c_str());
+            std::printf("%s", ReportText(report.Figures(), shown).c_str());
     };
     FixedSteps steps;
     StepHooks hooks;
@@ -215,7 +217,7 @@ int RunHeadless(const Options& options) {
                      std::strerror(errno));
     if (options.chart) {
         std::string why;
-        if (!ReplacingFile::Write(*options.chart, report.ToSvg(), why)) {
+        if (!ReplacingFile::Write(*options.chart, BalanceChartSvg(report.Figures()), why)) {
             std::fprintf(stderr,
                          "isle: cannot write the chart to \"%s\" (%s); nothing there was "
                          "changed\n",

@@ -143,7 +143,9 @@ TEST_F(Playthrough, FourHoursFinishTheFirstIslandAndMoveOnTheSameWayTwice) {
     std::ifstream in(chart);
     std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(svg.rfind("<svg", 0), 0u) << "the chart is an SVG picture";
-    EXPECT_NE(svg.find("GameScene"), std::string::npos);
+    EXPECT_NE(svg.find("1 Coconut Cove"), std::string::npos)
+        << "bands named as the player reads them";
+    EXPECT_NE(svg.find("2 Market Harbour"), std::string::npos);
     EXPECT_NE(svg.find("<polyline"), std::string::npos) << "the balance and progress lines";
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
     fs::remove(chart);

@@ -11,6 +11,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
+#include "app/ReportFormats.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -60,7 +61,7 @@ Played Play(const char* island, int seconds, bool drawn) {
                     run.particlesSeen += static_cast<size_t>(p->particleCount());
         }
         report.Finish();
-        run.report = report.ToText(&player);
+        run.report = ReportText(report.Figures(), &player);
         run.taps = player.taps;
     }
     fs::remove_all(dir);

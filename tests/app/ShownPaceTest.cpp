@@ -10,6 +10,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
+#include "app/ReportFormats.h"
 #include "app/StepLoop.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
@@ -62,7 +63,7 @@ std::string Shown(const fs::path& dir, double shownFrame) {
     }
     EXPECT_EQ(stepsRun, planned) << "whole shown frames end on the planned step";
     report.Finish();
-    return report.ToText(&player);
+    return ReportText(report.Figures(), &player);
 }
 
 TEST(ShownPaceTest, EveryScreensPacePlaysTheHeadlessGame) {

@@ -1,0 +1,16 @@
+#pragma once
+// A run's figures as the headless program prints them: text for people, JSON for scripts.
+
+#include <string>
+
+#include "app/GameReport.h"
+
+namespace isle {
+
+class Autoplayer;
+
+// `player` adds the autoplayer's taps, holds and drags; null when nobody played.
+std::string ReportText(const RunFigures& run, const Autoplayer* player);
+std::string ReportJson(const RunFigures& run, const Autoplayer* player);
+
+}  // namespace isle
