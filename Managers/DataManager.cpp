@@ -311,7 +311,10 @@ bool DataManager::ShouldHaveDailyReward() {
     const int32_t collected = GetCurrentRewardDay();
     if (collected >= kMostDailyRewards) return false;
     if (collected == 0) return true;
-    if (!StoredDate(kRewardDateKey)) return true;
+    if (!prefs().HasKey(kRewardDateKey)) return true;
+    // An empty date is a period not yet begun: the look below begins it now, as on a first
+    // run, rather than paying at once. A date that does not read still counts as none.
+    if (!prefs().GetString(kRewardDateKey, "").empty() && !StoredDate(kRewardDateKey)) return true;
     return GetDaysPassed() > 0;
 }
 

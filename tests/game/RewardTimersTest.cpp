@@ -65,6 +65,16 @@ TEST_F(RewardTimersTest, ADailyRewardIsDueOncePerDayAndAtMostFiveTimes) {
     }
 }
 
+TEST_F(RewardTimersTest, AnEmptyDateBeginsAPeriodInsteadOfPaying) {
+    engine.prefs().SetInt("collectedDay", 3);
+    engine.prefs().SetString("DateInitialized", "");
+    EXPECT_FALSE(data->ShouldHaveDailyReward()) << "not a reward at once";
+    ASSERT_TRUE(Stored("DateInitialized"));
+    EXPECT_EQ(*Stored("DateInitialized"), kNow) << "the period begins now";
+    clock.Advance(TimeSpan(24, 0, 1));
+    EXPECT_TRUE(data->ShouldHaveDailyReward()) << "a day later it is due";
+}
+
 TEST_F(RewardTimersTest, DaysPassedAreWholeDaysCutTowardZero) {
     struct Case {
         TimeSpan ago;
