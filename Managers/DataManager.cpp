@@ -326,4 +326,15 @@ void DataManager::CollectReward() {
     p.Save();
 }
 
+bool DataManager::IsFreeSpinReady() {
+    // Asked before the remaining time, which would start the clock at this first look.
+    if (!StoredDate(kFreeSpinKey)) return true;
+    return GetRemainFreeSpin() <= TimeSpan();
+}
+
+void DataManager::CollectFreeSpin() {
+    prefs().SetString(kFreeSpinKey, DateTime::Now().ToString());
+    prefs().Save();
+}
+
 }  // namespace isle

@@ -9,7 +9,8 @@ int RunDueSteps(Engine& engine, FixedSteps& steps, double realSeconds, InputScri
     const int due = steps.Advance(realSeconds);
     for (int i = 0; i < due; ++i) {
         if (i == due - 1 && hooks.beforeLastStep) hooks.beforeLastStep();
-        script.Feed(engine.input(), engine.time().time, engine.input().screenSize.y);
+        // Run time, not scaled game time: a script can still press through a paused panel.
+        script.Feed(engine.input(), engine.time().unscaledTime, engine.input().screenSize.y);
         if (hooks.beforeStep) hooks.beforeStep();
         engine.Step(steps.step());
         if (hooks.afterStep) hooks.afterStep();

@@ -946,6 +946,65 @@ def ambient_sprites():
     svg('light_ray', *light_ray(), comment='the glow behind a bouncing button')
     svg('seagull', *seagull(), comment='flies to the right')
 
+# ---- the daily gift and the free spin ------------------------------------------------------
+
+def gift_box():
+    b = shadow(64, 120, 46, 6)
+    b += rect(20, 56, 88, 60, '#ff5a6e', 8)
+    b += rect(14, 40, 100, 24, '#ff7a8a', 8)
+    b += rect(56, 40, 16, 76, '#ffd23f', 0)
+    b += path('M64 40 Q40 8 30 26 Q26 40 64 40 Z', '#ffd23f')
+    b += path('M64 40 Q88 8 98 26 Q102 40 64 40 Z', '#ffd23f')
+    b += path('M26 72 L26 104', 'none', sw=5, extra='stroke="#ffffff" stroke-opacity="0.5"')
+    return 128, 128, b
+
+def spin_icon():
+    cols = ['#ff5a6e', '#ffd23f', '#4fc3f7', '#7ed957', '#ff9f43', '#b388ff']
+    b = circle(64, 66, 52, '#fff4dc')
+    for i, c in enumerate(cols):
+        a0, a1 = math.radians(i * 60 - 90), math.radians(i * 60 - 30)
+        b += path(f'M64 66 L{64 + 46 * math.cos(a0):.1f} {66 + 46 * math.sin(a0):.1f} '
+                  f'A46 46 0 0 1 {64 + 46 * math.cos(a1):.1f} {66 + 46 * math.sin(a1):.1f} Z', c, False)
+    b += circle(64, 66, 46, 'none')
+    b += circle(64, 66, 10, '#ffffff')
+    b += poly([(52, 6), (76, 6), (64, 26)], '#e8384f')
+    return 128, 128, b
+
+def spin_wheel():
+    """Six wedges, the first centred straight up; FreeSpinWheel turns it about its centre."""
+    cols = ['#ff5a6e', '#ffd23f', '#4fc3f7', '#7ed957', '#ff9f43', '#b388ff']
+    b = circle(256, 256, 246, '#c98b4a')
+    b += circle(256, 256, 226, '#fff4dc', False)
+    for i, c in enumerate(cols):
+        # Counter-clockwise from the top, as the segments' prizes are listed.
+        a0, a1 = math.radians(-90 - i * 60 - 30), math.radians(-90 - i * 60 + 30)
+        b += path(f'M256 256 L{256 + 218 * math.cos(a0):.1f} {256 + 218 * math.sin(a0):.1f} '
+                  f'A218 218 0 0 1 {256 + 218 * math.cos(a1):.1f} {256 + 218 * math.sin(a1):.1f} Z',
+                  c, sw=3)
+    for i in range(12):
+        a = math.radians(i * 30 - 90)
+        b += circle(256 + 236 * math.cos(a), 256 + 236 * math.sin(a), 7, '#ffe9a8', False)
+    b += circle(256, 256, 40, '#ffffff')
+    b += circle(256, 256, 20, '#ffd23f', False)
+    return 512, 512, b
+
+def spin_pointer():
+    b = poly([(12, 8), (84, 8), (48, 92)], '#e8384f')
+    b += path('M24 16 L46 16', 'none', sw=5, extra='stroke="#ffffff" stroke-opacity="0.7"')
+    return 96, 100, b
+
+def badge_dot():
+    return 64, 64, circle(32, 32, 26, '#e8384f', sw=5, extra='stroke="#ffffff"') + \
+        circle(24, 24, 6, '#ff9aa6', False)
+
+def reward_sprites():
+    svg('btn_gift', *gift_box(), comment='the top bar\'s daily gift button')
+    svg('btn_spin', *spin_icon(), comment='the top bar\'s free spin button')
+    svg('spin_wheel', *spin_wheel(), comment='six prize wedges, the first straight up, the rest counter-clockwise')
+    svg('spin_pointer', *spin_pointer(), comment='points down at the wheel\'s prize')
+    svg('badge_dot', *badge_dot(), comment='something to collect')
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for f in os.listdir(OUT):
@@ -1053,5 +1112,6 @@ def main():
     svg('letter_paper', *letter_paper(), 48, comment="the bottle letter's message panel")
     svg('water_ripple', *ripple(), comment='lies flat round something afloat')
     ambient_sprites()
+    reward_sprites()
 
 main()

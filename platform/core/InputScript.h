@@ -1,6 +1,7 @@
 #pragma once
 // Scripted keys and pointer for runs that must give the same frames every time (headless runs,
-// recordings, tests). Fed into the frame's InputState before each frame, by game time.
+// recordings, tests). Fed into the frame's InputState before each frame, by run time (seconds
+// of play since the start, which go on while the game is paused or sped up).
 //
 //   keys: "1@2.0,Q@3.5,2@6"        press each key at a game time (s); it is released on the
 //                                  next frame. Keys are the main-row digits 0-9 and the

@@ -338,6 +338,3 @@ def decorate(table, scene):
     canvas.children.remove(top)
     top.parent = None
     insert_after(canvas, top, "NextIslandMask")
-
-
-island.DECORATORS.append(decorate)

@@ -16,10 +16,11 @@ sys.dont_write_bytecode = True  # nothing left behind in the scene folder
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ambient  # noqa: E402
-import growth  # noqa: E402,F401  (registers the growth parts of every island)
+import growth  # noqa: E402
 import island  # noqa: E402
 import marketing  # noqa: E402
 import pickups  # noqa: E402
+import rewards  # noqa: E402
 import shared  # noqa: E402
 from scenekit import C, Node, image, label, sprite, ui, write_scene  # noqa: E402
 
@@ -425,10 +426,17 @@ def comic():
 
 # Every island the tool writes. A new island's table goes here too (see the README).
 ISLANDS = [COVE, HARBOUR, REEF, LAGOON]
-island.DECORATORS.append(ambient.decorate)  # tweens and ambient life on every island
 
-# Content every island gets on top of its own (see island.DECORATORS).
-island.DECORATORS.append(pickups.decorate)
+# Content every island gets on top of its own, in this order: growth adds the next-island
+# panel's parts that ambient then tweens; ambient only tweens what nothing scales yet; rewards
+# hangs its buttons on the top bar where growth left it; pickups adds the debug overlay last, so
+# it is the canvas's last child and drawn over everything.
+island.DECORATORS[:] = [
+    growth.decorate,    # camera range, global upgrades, the next-island offer, first tutorials
+    ambient.decorate,   # UI tweens and ambient life
+    rewards.decorate,   # the daily gift and the free spin
+    pickups.decorate,   # floating pickups, the bottle letter, the debug overlay
+]
 
 # Preference keys of the first islands, kept as they were when players' saves were made. Any
 # other island's keys start with its scene name in lower case, so a copied table never shares
