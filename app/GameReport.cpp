@@ -87,6 +87,7 @@ IslandFigures* GameReport::Current() {
 }
 
 void GameReport::LeaveIsland() {
+    FollowAffordability(true);
     if (IslandFigures* isl = Current()) {
         isl->leftFrame = run_.frames;
         isl->customersServed = ledger_.customersServed;
@@ -172,6 +173,7 @@ void GameReport::OnSceneActivated(Scene& scene) {
     }
     for (FloatingObject* f : AllOfType<FloatingObject>(engine_))
         pickups_.push_back({f, false});
+    coinsMoved_ = true;  // the first frame looks at what the opening balance buys
     for (MainUpgradeContent* r : AllOfType<MainUpgradeContent>(engine_)) {
         Row row;
         row.row = r;
@@ -184,6 +186,7 @@ void GameReport::OnSceneActivated(Scene& scene) {
 void GameReport::OnCoins(int64_t balance, bool adding) {
     int64_t delta = SaturatingSub(balance, balance_);
     balance_ = balance;
+    coinsMoved_ = true;
     IslandFigures* isl = Current();
     if (adding) {
         run_.coinsEarned = SaturatingAdd(run_.coinsEarned, delta);
@@ -267,6 +270,44 @@ void GameReport::Sample() {
     run_.samples.push_back(s);
 }
 
+bool GameReport::AnythingAffordable() const {
+    // What the game itself offers at this balance; prices move only with purchases, which move
+    // the balance too, so looking when the balance moved sees every change.
+    for (const Station& s : stations_) {
+        if (!s.open) {
+            if (const ProductionUpgrade* u = s.unlockMenu.get();
+                u && u->enabled() && u->unlockCost <= balance_)
+                return true;
+        } else if (const ProductionUpgrade* m = s.menu.get();
+                   m && m->level < m->maxLv && m->upgradeCost <= balance_) {
+            return true;
+        }
+    }
+    for (const Row& r : rows_)
+        if (const MainUpgradeContent* row = r.row.get();
+            row && !r.bought && row->upgradeCost <= balance_)
+            return true;
+    const NextLevelPanel* next = nextLevel_.get();
+    return next && next->isUpgradeAvailable;
+}
+
+void GameReport::FollowAffordability(bool ended) {
+    IslandFigures* isl = Current();
+    if (!isl) return;
+    const bool closes = ended || isl->finishedFrame >= 0 || AnythingAffordable();
+    if (!closes) {
+        if (unaffordableSince_ < 0) unaffordableSince_ = run_.frames;
+        return;
+    }
+    if (unaffordableSince_ < 0) return;
+    const long length = run_.frames - unaffordableSince_;
+    if (length > isl->longestUnaffordableFrames) {
+        isl->longestUnaffordableFrames = length;
+        isl->longestUnaffordableFrom = unaffordableSince_;
+    }
+    unaffordableSince_ = -1;
+}
+
 void GameReport::AfterFrame() {
     if (spent_) {
         spent_ = false;
@@ -284,6 +325,10 @@ void GameReport::AfterFrame() {
                 Record(Purchase::Kind::NextIsland, "next island", balance_);
             }
     }
+    if (coinsMoved_) {  // after the finish above: a finished island waits for nothing
+        coinsMoved_ = false;
+        FollowAffordability(false);
+    }
     for (Pickup& p : pickups_)  // a fresh appearance pays again
         if (FloatingObject* f = p.pickup.get(); f && !f->isTapped) p.paid = false;
     if (run_.frames % kSampleFrames == 0) Sample();
@@ -292,6 +337,7 @@ void GameReport::AfterFrame() {
 
 void GameReport::Finish() {
     CheckPurchases();
+    FollowAffordability(true);
     if (IslandFigures* isl = Current()) {
         if (CustomerManager* board = board_.get()) ledger_ = board->ledger;
         isl->customersServed = ledger_.customersServed;

@@ -53,6 +53,10 @@ struct IslandFigures {
     int32_t totalLevels = 0;  // the island's totalUpgradesCount
     std::vector<Purchase> purchases;
     std::vector<int64_t> coinsPerMinute;  // coins earned in each minute since entry
+    // The longest stretch in which nothing on sale (a level, the next station, a boost, the
+    // next island) cost as little as the balance: how long a player who spends at once waits.
+    long longestUnaffordableFrames = 0;
+    long longestUnaffordableFrom = -1;  // when that stretch began; -1 if there was none
 };
 
 // The balance and the island's progress, every kSampleFrames, for the chart.
@@ -132,6 +136,8 @@ class GameReport {
     IslandFigures* Current();
     void Record(Purchase::Kind kind, std::string what, int64_t cost);
     void Sample();
+    bool AnythingAffordable() const;
+    void FollowAffordability(bool ended);
 
     Engine& engine_;
     uint32_t sceneSubscription_ = 0;
@@ -152,7 +158,9 @@ class GameReport {
     std::vector<Pickup> pickups_;
     std::vector<Station> stations_;
     std::vector<Row> rows_;
-    bool spent_ = false;  // coins went out this frame: look for what was bought
+    bool spent_ = false;       // coins went out this frame: look for what was bought
+    bool coinsMoved_ = false;  // the balance changed this frame: is anything affordable now?
+    long unaffordableSince_ = -1;
 
     bool sawWallet_ = false;
     int64_t balance_ = 0;             // the followed wallet's balance, from its events

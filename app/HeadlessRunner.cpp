@@ -188,7 +188,12 @@ int RunHeadless(const Options& options) {
     hooks.afterStep = [&] { report.AfterFrame(); };
     for (; frames < planned && !stopSignal; ++frames) {
         if (frames == killFrame) {
-            // A crash in the middle of play: whatever the store has not written is lost.
+            // A crash in the middle of play: whatever the store has not handed to its writer
+            // is lost. What it has handed over is on disk first, as it would be within a few
+            // milliseconds in play at real time; a run this fast would otherwise buy several
+            // levels in the time of one write, and the kill would land on a different number of
+            // them from run to run.
+            engine.prefs().WaitIdle();
             report.Finish();
             printReport();
             std::fflush(stdout);

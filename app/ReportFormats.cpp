@@ -60,6 +60,20 @@ Totals Sum(const std::vector<IslandFigures>& islands) {
     return t;
 }
 
+// Frames of the longest wait from the island's entry, through its purchases, to its finish (or
+// to when it was left or the run ended): what a player who saves up for things waits.
+long LongestBetweenPurchases(const IslandFigures& isl, long runFrames) {
+    long last = isl.enteredFrame, longest = 0;
+    for (const Purchase& p : isl.purchases) {
+        longest = std::max(longest, p.frame - last);
+        last = p.frame;
+    }
+    const long end = isl.finishedFrame >= 0 ? isl.finishedFrame
+                     : isl.leftFrame >= 0   ? isl.leftFrame
+                                            : runFrames;
+    return std::max(longest, end - last);
+}
+
 int Count(const IslandFigures& isl, Purchase::Kind kind) {
     return static_cast<int>(std::count_if(isl.purchases.begin(), isl.purchases.end(),
                                           [&](const Purchase& p) { return p.kind == kind; }));
@@ -128,6 +142,11 @@ std::string ReportText(const RunFigures& run, const Autoplayer* player) {
             out << "  not finished after "
                 << Clock((isl.leftFrame >= 0 ? isl.leftFrame : run.frames) - isl.enteredFrame)
                 << "\n";
+        out << "  longest wait with nothing affordable: " << Clock(isl.longestUnaffordableFrames);
+        if (isl.longestUnaffordableFrom >= 0)
+            out << " (from +" << Clock(isl.longestUnaffordableFrom - isl.enteredFrame) << ")";
+        out << ", between two purchases: " << Clock(LongestBetweenPurchases(isl, run.frames))
+            << "\n";
         out << "  coins per minute:";
         for (size_t m = 0; m < isl.coinsPerMinute.size(); ++m)
             out << (m % 15 == 0 ? "\n   " : "") << " " << isl.coinsPerMinute[m];
@@ -192,6 +211,8 @@ std::string ReportJson(const RunFigures& run, const Autoplayer* player) {
         o["coinsPaidByPickups"] = isl.coinsFromPickups;
         o["pickupsTapped"] = isl.pickupsTapped;
         o["coinsSpent"] = isl.coinsSpent;
+        o["longestUnaffordableSeconds"] = seconds(isl.longestUnaffordableFrames);
+        o["longestBetweenPurchasesSeconds"] = seconds(LongestBetweenPurchases(isl, run.frames));
         o["coinsPerMinute"] = isl.coinsPerMinute;
         nlohmann::ordered_json purchases = nlohmann::ordered_json::array();
         for (const Purchase& p : isl.purchases)

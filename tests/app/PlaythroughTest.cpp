@@ -139,6 +139,19 @@ TEST_F(Playthrough, FourHoursFinishTheFirstIslandAndMoveOnTheSameWayTwice) {
     EXPECT_NE(cove.find("coins per minute:"), std::string::npos) << cove;
     EXPECT_NE(IslandSection(first, 2).find("island 2: MarketScene"), std::string::npos) << first;
     EXPECT_NE(first.find("coins accounted for: yes"), std::string::npos) << first;
+    // The waits: a stretch with nothing affordable holds no purchase, so it is never longer than
+    // the longest wait between two; Coconut Cove keeps a player who spends at once busy.
+    const std::string waits = "longest wait with nothing affordable: ";
+    ASSERT_NE(cove.find(waits), std::string::npos) << cove;
+    auto seconds = [](const std::string& s, size_t at) {
+        return std::stol(s.substr(at)) * 3600 + std::stol(s.substr(at + 2)) * 60 +
+               std::stol(s.substr(at + 5));
+    };
+    const long none = seconds(cove, cove.find(waits) + waits.size());
+    const long between = seconds(cove, cove.find("between two purchases: ") + 23);
+    EXPECT_GT(none, 0) << cove;
+    EXPECT_LE(none, between) << cove;
+    EXPECT_LE(none, 5 * 60) << cove;
 
     std::ifstream in(chart);
     std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
