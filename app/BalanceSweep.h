@@ -23,6 +23,9 @@ namespace isle {
 std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed,
                                    const std::filesystem::path& dataDir, std::string& error);
 
+// The sweep of --seeds (or the shard of --shard); its figures on standard output.
 int RunSweep(const Options& options);
+// --merge: the report of a whole sweep from the --json reports of its shards.
+int RunMerge(const Options& options);
 
 }  // namespace isle
