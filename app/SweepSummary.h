@@ -38,8 +38,8 @@ struct SweepRuns {
     std::string stoppedBy;  // "SIGINT", "SIGTERM": stopped early, the figures are partial
     // Shard K of N (K from 1) plays every N-th seed of the range from its K-th; 0: the range.
     uint64_t shardIndex = 0, shardCount = 0;
-    double seconds = 0;  // game seconds of each run
-    std::string scene;   // the scene each run opens first; empty: the start-up scene
+    double seconds = 0;      // game seconds of each run
+    std::string scene = {};  // the scene each run opens first; empty: the start-up scene
 
     // The seeds this sweep (or shard) plays, and its i-th one.
     uint64_t asked() const;
