@@ -211,14 +211,17 @@ std::optional<SweepReport> ReadSweepJson(const std::string& text, std::string& e
         error = "is not a sweep's --json report: " + what;
         return std::nullopt;
     };
-    if (!Field(j, "firstSeed", h.first) || !Field(j, "lastSeed", h.last) || h.last < h.first)
-        return bad("no seed range firstSeed-lastSeed");
+    // As --seeds takes them: a range of at most 100000 seeds.
+    if (!Field(j, "firstSeed", h.first) || !Field(j, "lastSeed", h.last) || h.last < h.first ||
+        h.last - h.first >= 100000)
+        return bad("no seed range firstSeed-lastSeed of at most 100000 seeds");
     if (j.contains("shard")) {
         const Json& shard = j["shard"];
         if (!shard.is_object() || !Field(shard, "index", h.shardIndex) ||
             !Field(shard, "of", h.shardCount) || h.shardCount < 1 || h.shardIndex < 1 ||
             h.shardIndex > h.shardCount)
             return bad("its shard is not {\"index\": K, \"of\": N} with K from 1 to N");
+        if (h.asked() == 0) return bad("its shard holds none of its seeds");
     }
     if (!Field(j, "seconds", h.seconds) || !(h.seconds >= 0))
         return bad("no game seconds per run (\"seconds\"); reports of older builds have none");
@@ -299,8 +302,28 @@ std::optional<SweepReport> MergeSweeps(
             seeds.push_back({h.SeedAt(i), s});
     }
     std::sort(seeds.begin(), seeds.end());
+    SweepReport merged;
+    SweepRuns& h = merged.header;
+    h.first = first.header.first;
+    h.last = first.header.last;
+    for (const auto& [name, shard] : shards) {
+        h.first = std::min(h.first, shard.header.first);
+        h.last = std::max(h.last, shard.header.last);
+    }
+    // Every seed from the lowest of the ranges to the highest, once.
     std::vector<uint64_t> missing;
     size_t moreMissing = 0;
+    auto gap = [&](uint64_t from, uint64_t to) {  // seeds from..to, both included, are missing
+        for (uint64_t m = from;; ++m) {
+            if (missing.size() == 8) {
+                moreMissing += to - m + 1;
+                break;
+            }
+            missing.push_back(m);
+            if (m == to) break;
+        }
+    };
+    if (seeds.front().first > h.first) gap(h.first, seeds.front().first - 1);
     for (size_t i = 0; i + 1 < seeds.size(); ++i) {
         const auto [seed, in] = seeds[i];
         const auto [next, nextIn] = seeds[i + 1];
@@ -310,18 +333,9 @@ std::optional<SweepReport> MergeSweeps(
                     ": the shards overlap (a report given twice, or shards of different sweeps)";
             return std::nullopt;
         }
-        for (uint64_t m = seed + 1; m < next; ++m) {
-            if (missing.size() == 8) {
-                moreMissing += next - m;
-                break;
-            }
-            missing.push_back(m);
-        }
+        if (next > seed + 1) gap(seed + 1, next - 1);
     }
-    SweepReport merged;
-    SweepRuns& h = merged.header;
-    h.first = seeds.front().first;
-    h.last = seeds.back().first;
+    if (seeds.back().first < h.last) gap(seeds.back().first + 1, h.last);
     if (!missing.empty()) {
         const bool one = missing.size() + moreMissing == 1;
         error = (one ? "seed " : "seeds ") + SeedList(missing, moreMissing) + " of " +
