@@ -9,6 +9,11 @@
 // An island counts as finished when the run buys the next one; the
 // time-to-finish figures are taken over the runs that finished it, and the line says how many
 // did. Runs are reproducible, so the same seeds print the same figures.
+//
+// A sweep too large for one machine is cut into shards: `--shard K/N` plays every N-th seed of
+// the range from its K-th (K from 1), and `--merge FILE...` recomputes the whole sweep's report
+// from the shards' --json reports, which carry every run's islands: the same report, byte for
+// byte, as the sweep played in one go.
 
 #include <cstdint>
 #include <string>
