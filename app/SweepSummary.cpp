@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -183,7 +184,11 @@ bool Field(const Json& j, const char* key, T& out) {
     } else if constexpr (std::is_unsigned_v<T>) {
         if (!it->is_number_unsigned()) return false;
     } else {
-        if (!it->is_number_integer()) return false;
+        // A signed field takes no unsigned number beyond its range.
+        if (!it->is_number_integer() ||
+            (it->is_number_unsigned() &&
+             it->template get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+            return false;
     }
     out = it->get<T>();
     return true;
@@ -201,7 +206,7 @@ std::string SeedList(const std::vector<uint64_t>& seeds, size_t more) {
 
 std::optional<SweepReport> ReadSweepJson(const std::string& text, std::string& error) {
     const Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    if (j.is_discarded()) {
         error = "is not JSON; give the reports the shards printed with --json";
         return std::nullopt;
     }
@@ -212,6 +217,7 @@ std::optional<SweepReport> ReadSweepJson(const std::string& text, std::string& e
         return std::nullopt;
     };
     // As --seeds takes them: a range of at most 100000 seeds.
+    if (!j.is_object()) return bad("it is not an object");
     if (!Field(j, "firstSeed", h.first) || !Field(j, "lastSeed", h.last) || h.last < h.first ||
         h.last - h.first >= 100000)
         return bad("no seed range firstSeed-lastSeed of at most 100000 seeds");
