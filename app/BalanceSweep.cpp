@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -49,6 +51,34 @@ std::string Encode(const std::vector<IslandRun>& runs) {
     return out.str();
 }
 
+float SweepSeconds(const Options& options) {
+    return options.secondsGiven ? options.seconds : kDefaultSweepSeconds;
+}
+
+// One per processor this process may run on: under `taskset -c 8-14` that is 7, not the
+// machine's all.
+int UsableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Prints the figures of `report` as text or JSON; false when standard output took them not.
+bool PrintReport(const SweepReport& report, bool json) {
+    std::vector<std::vector<IslandRun>> runs;
+    for (const SeedRun& r : report.runs)
+        runs.push_back(r.islands);
+    const auto islands = Summarise(runs);
+    if (json)
+        std::printf("%s\n", SweepJson(islands, report.header, report.runs).c_str());
+    else
+        std::printf("%s", SweepText(islands, report.header).c_str());
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 std::vector<IslandRun> Decode(const std::string& text) {
     std::vector<IslandRun> runs;
     std::istringstream in(text);
@@ -79,7 +109,7 @@ std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed, const 
     GameReport report(engine);  // the per-island figures are the headless report's
     if (!OpenFirstScene(engine, one, error)) return {};
     Autoplayer player(seed);
-    const float seconds = options.secondsGiven ? options.seconds : kDefaultSweepSeconds;
+    const float seconds = SweepSeconds(options);
     const long frames = std::lround(static_cast<double>(seconds) / kFrame);
     for (long f = 0; f < frames; ++f) {
         player.BeforeFrame(engine);
@@ -170,9 +200,7 @@ std::string HowItEnded(int status) {
 
 int RunSweep(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
-    int jobs = options.jobs > 0
-                   ? options.jobs
-                   : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int jobs = options.jobs > 0 ? options.jobs : UsableProcessors();
     const fs::path scratch = fs::temp_directory_path() / ("isle-sweep-" + std::to_string(getpid()));
 
     // Ctrl-C or SIGTERM stops every run, removes their stores and prints what is in so far.
@@ -204,8 +232,12 @@ int RunSweep(const Options& options) {
     SweepRuns summary;
     summary.first = options.firstSeed;
     summary.last = options.lastSeed;
+    summary.shardIndex = options.shardIndex;
+    summary.shardCount = options.shardCount;
+    summary.seconds = SweepSeconds(options);
+    summary.scene = options.scene.value_or("");
     // Counted, not compared with the last seed: the seed after 2^64 - 1 is 0.
-    const uint64_t total = options.lastSeed - options.firstSeed + 1;
+    const uint64_t total = summary.asked();
     uint64_t started = 0;
 #ifdef __linux__
     const pid_t sweep = getpid();
@@ -222,7 +254,7 @@ int RunSweep(const Options& options) {
                 summary.stoppedBy = "an error";
                 break;
             }
-            const uint64_t seed = options.firstSeed + started++;
+            const uint64_t seed = summary.SeedAt(started++);
             // Held back over the fork, so that the run never gets the sweep's signal in the
             // moment before it resets its handlers.
             sigset_t stopSignals, before;
@@ -311,19 +343,18 @@ int RunSweep(const Options& options) {
     close(stopPipe[0]);
     close(stopPipe[1]);
 
-    std::vector<std::vector<IslandRun>> runs;
+    SweepReport report;
+    report.header = summary;
+    report.header.finished = results.size();
+    std::sort(report.header.failed.begin(), report.header.failed.end());
     for (auto& [seed, r] : results)
-        runs.push_back(std::move(r));
-    summary.finished = runs.size();
-    const auto islands = Summarise(runs);
-    if (options.json)
-        std::printf("%s\n", SweepJson(islands, summary).c_str());
-    else
-        std::printf("%s", SweepText(islands, summary).c_str());
-    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+        report.runs.push_back({seed, std::move(r)});
+    summary = report.header;
+    const bool printed = PrintReport(report, options.json);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::fprintf(stderr, "sweep: %zu runs in %.1f s wall with %d jobs\n", runs.size(), wall, jobs);
+    std::fprintf(stderr, "sweep: %zu runs in %.1f s wall with %d jobs\n", report.runs.size(), wall,
+                 jobs);
     if (!printed)
         std::fprintf(stderr, "isle: --seeds: cannot write the figures to standard output (%s)\n",
                      std::strerror(errno));
@@ -345,6 +376,48 @@ int RunSweep(const Options& options) {
         return 1;
     }
     return printed ? 0 : 1;
+}
+
+int RunMerge(const Options& options) {
+    std::vector<std::pair<std::string, SweepReport>> shards;
+    for (const std::string& file : options.mergeFiles) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            std::fprintf(stderr, "isle: --merge: cannot read \"%s\" (%s)\n", file.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        std::string error;
+        std::optional<SweepReport> report = ReadSweepJson(text.str(), error);
+        if (!report) {
+            std::fprintf(stderr, "isle: --merge: \"%s\" %s\n", file.c_str(), error.c_str());
+            return 2;
+        }
+        shards.emplace_back(file, std::move(*report));
+    }
+    std::string error;
+    std::optional<SweepReport> merged = MergeSweeps(shards, error);
+    if (!merged) {
+        std::fprintf(stderr, "isle: --merge: %s\n", error.c_str());
+        return 2;
+    }
+    if (!PrintReport(*merged, options.json)) {
+        std::fprintf(stderr, "isle: --merge: cannot write the figures to standard output (%s)\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    // As the sweep itself would end: figures that lack runs are no success.
+    const SweepRuns& h = merged->header;
+    if (!h.stoppedBy.empty() || !h.failed.empty()) {
+        std::fprintf(
+            stderr, "isle: --merge: %llu of %llu runs finished%s; the figures are partial\n",
+            static_cast<unsigned long long>(h.finished), static_cast<unsigned long long>(h.asked()),
+            h.stoppedBy.empty() ? "" : (", stopped by " + h.stoppedBy).c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace isle

@@ -9,6 +9,11 @@
 // An island counts as finished when the run buys the next one; the
 // time-to-finish figures are taken over the runs that finished it, and the line says how many
 // did. Runs are reproducible, so the same seeds print the same figures.
+//
+// A sweep too large for one machine is cut into shards: `--shard K/N` plays every N-th seed of
+// the range from its K-th (K from 1), and `--merge FILE...` recomputes the whole sweep's report
+// from the shards' --json reports, which carry every run's islands: the same report, byte for
+// byte, as the sweep played in one go.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +28,9 @@ namespace isle {
 std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed,
                                    const std::filesystem::path& dataDir, std::string& error);
 
+// The sweep of --seeds (or the shard of --shard); its figures on standard output.
 int RunSweep(const Options& options);
+// --merge: the report of a whole sweep from the --json reports of its shards.
+int RunMerge(const Options& options);
 
 }  // namespace isle

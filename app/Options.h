@@ -28,13 +28,17 @@ struct Options {
     std::optional<std::string> chart;  // headless: an SVG chart of the run
     std::optional<float> killAt;       // headless: print the report, then die by SIGKILL here
     std::string keys;  // --keys "1@2.0,Q@3.5": key presses at game times (see InputScript)
-    std::string taps;  // --taps "270,480@1.5;300,400@3+0.8": pointer taps at game times
+    std::string taps;  // --taps "270,480@1.5;270,700>270,200@3+0.8": taps, holds and drags
     int width = 540;
     int height = 960;
     // --seeds A-B: the balance sweep, one headless autoplay run per seed in parallel processes.
     uint64_t firstSeed = 0, lastSeed = 0;
     bool sweep = false;
-    int jobs = 0;  // --jobs N: processes at once; 0: one per processor
+    int jobs = 0;  // --jobs N: processes at once; 0: one per processor this process may use
+    // --shard K/N: shard K (from 1) of N plays every N-th seed of the range, from the K-th.
+    uint64_t shardIndex = 0, shardCount = 0;  // 0: the whole range
+    // --merge FILE...: the sweep's report from the JSON reports of its shards.
+    std::vector<std::string> mergeFiles;
 };
 
 // Parses argv; on a bad flag returns nullopt and sets `error` to a message naming it.
@@ -55,6 +59,6 @@ std::filesystem::path FindDataRoot(const Options& options, const std::filesystem
 bool PrepareDataDir(Options& options, std::string& error);
 
 // The longest run --seconds accepts: its frame count stays far inside a 64-bit counter.
-constexpr float kMostSeconds = 1e8f;
+constexpr double kMostSeconds = 1e8;
 
 }  // namespace isle

@@ -44,6 +44,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (options->checkDir) return isle::RunCheck(*options->checkDir);
+    if (!options->mergeFiles.empty()) return isle::RunMerge(*options);
     options->dataRoot = isle::FindDataRoot(*options, ProgramDir(argv[0]), error);
     if (options->dataRoot.empty() || !isle::PrepareDataDir(*options, error)) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());

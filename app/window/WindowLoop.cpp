@@ -23,6 +23,11 @@ bool WindowLoop::Open() {
     std::string error;
     taps_ = TapInjector::FromEnvironment(error);
     if (taps_) script_ = InputScript::Parse(options_.keys, options_.taps, error);
+    if (script_ && !taps_->empty() && script_->scriptsPointer()) {
+        // A scripted pointer takes no other: the injected events would be dropped unseen.
+        error = "ISLE_INJECT_TAP and --taps both script the pointer: give one of them";
+        script_.reset();
+    }
     if (!taps_ || !script_) {
         std::fprintf(stderr, "isle: %s\n", error.c_str());
         exitCode_ = 2;

@@ -83,54 +83,80 @@ std::optional<InputScript> InputScript::Parse(std::string_view keys, std::string
             script.keys_.push_back(press);
         }
     }
-    if (!Trim(taps).empty()) {
-        for (std::string_view raw : Split(taps, ';')) {
-            std::string_view entry = Trim(raw);
-            size_t at = entry.find('@');
-            auto bad = [&] {
-                error = "--taps: \"" + std::string(entry) +
-                        "\" is not X,Y@SECONDS or X,Y@SECONDS+HOLD (pixels from the top-left, "
-                        "for example 270,480@1.5+0.5)";
-            };
-            if (at == std::string_view::npos) {
-                bad();
-                return std::nullopt;
-            }
-            std::vector<std::string_view> xy = Split(entry.substr(0, at), ',');
-            double x = 0, y = 0;
-            if (xy.size() != 2 || !ParseNumber(xy[0], x) || !ParseNumber(xy[1], y) || x < 0 ||
-                y < 0 || x > 100000 || y > 100000) {
-                bad();
-                return std::nullopt;
-            }
-            Tap tap;
-            tap.point = {static_cast<float>(x), static_cast<float>(y)};
-            std::string_view when = entry.substr(at + 1);
-            size_t plus = when.find('+');
-            if (plus != std::string_view::npos) {
-                if (!ParseNumber(when.substr(plus + 1), tap.hold) || tap.hold <= 0 ||
-                    tap.hold > kLatest) {
-                    error = "--taps: \"" + std::string(entry) +
-                            "\" needs a hold of more than 0 seconds after '+'";
-                    return std::nullopt;
-                }
-                when = when.substr(0, plus);
-            }
-            if (!time(when, entry, "--taps", tap.at)) return std::nullopt;
-            script.taps_.push_back(tap);
-        }
-        std::stable_sort(script.taps_.begin(), script.taps_.end(),
-                         [](const Tap& a, const Tap& b) { return a.at < b.at; });
-        for (size_t i = 0; i + 1 < script.taps_.size(); ++i)
-            if (script.taps_[i].at + script.taps_[i].hold > script.taps_[i + 1].at) {
-                error = "--taps: the tap at " + std::to_string(script.taps_[i + 1].at) +
-                        " s starts before the one before it is released";
-                return std::nullopt;
-            }
-    }
+    std::optional<std::vector<Tap>> parsed = ParseTaps(taps, "--taps", error);
+    if (!parsed) return std::nullopt;
+    script.taps_ = std::move(*parsed);
     std::stable_sort(script.keys_.begin(), script.keys_.end(),
                      [](const KeyPress& a, const KeyPress& b) { return a.at < b.at; });
     return script;
+}
+
+std::optional<std::vector<InputScript::Tap>> InputScript::ParseTaps(std::string_view text,
+                                                                    std::string_view source,
+                                                                    std::string& error) {
+    std::vector<Tap> taps;
+    if (Trim(text).empty()) return taps;
+    const std::string from(source);
+    // "X,Y" in pixels from the top-left.
+    auto point = [](std::string_view s, Vector2& out) {
+        std::vector<std::string_view> xy = Split(s, ',');
+        double x = 0, y = 0;
+        if (xy.size() != 2 || !ParseNumber(xy[0], x) || !ParseNumber(xy[1], y) || x < 0 || y < 0 ||
+            x > 100000 || y > 100000)
+            return false;
+        out = {static_cast<float>(x), static_cast<float>(y)};
+        return true;
+    };
+    for (std::string_view raw : Split(text, ';')) {
+        std::string_view entry = Trim(raw);
+        auto bad = [&] {
+            error = from + ": \"" + std::string(entry) +
+                    "\" is not X,Y@SECONDS or X,Y@SECONDS+HOLD (pixels from the top-left, "
+                    "for example 270,480@1.5+0.5), nor a drag X,Y>X2,Y2@SECONDS+HOLD";
+            return std::nullopt;
+        };
+        const size_t at = entry.find('@');
+        if (at == std::string_view::npos) return bad();
+        std::string_view where = entry.substr(0, at);
+        const size_t arrow = where.find('>');
+        Tap tap;
+        if (!point(where.substr(0, arrow), tap.point)) return bad();
+        tap.to = tap.point;
+        if (arrow != std::string_view::npos && !point(where.substr(arrow + 1), tap.to))
+            return bad();
+        std::string_view when = entry.substr(at + 1);
+        const size_t plus = when.find('+');
+        if (plus != std::string_view::npos) {
+            if (!ParseNumber(when.substr(plus + 1), tap.hold) || tap.hold <= 0 ||
+                tap.hold > kLatest) {
+                error = from + ": \"" + std::string(entry) +
+                        "\" needs a hold of more than 0 seconds after '+'";
+                return std::nullopt;
+            }
+            when = when.substr(0, plus);
+        }
+        if (!ParseNumber(when, tap.at) || tap.at < 0 || tap.at > kLatest) {
+            error = from + ": \"" + std::string(entry) +
+                    "\" needs a time in seconds from 0 to 10000000 after '@'";
+            return std::nullopt;
+        }
+        taps.push_back(tap);
+    }
+    std::stable_sort(taps.begin(), taps.end(),
+                     [](const Tap& a, const Tap& b) { return a.at < b.at; });
+    for (size_t i = 0; i + 1 < taps.size(); ++i)
+        if (taps[i].at + taps[i].hold > taps[i + 1].at) {
+            error = from + ": the tap at " + std::to_string(taps[i + 1].at) +
+                    " s starts before the one before it is released";
+            return std::nullopt;
+        }
+    return taps;
+}
+
+Vector2 InputScript::Tap::At(double since) const {
+    if (!drag()) return point;
+    const double share = std::clamp(since / hold, 0.0, 1.0);
+    return Vector2::Lerp(point, to, static_cast<float>(share));
 }
 
 double InputScript::lastEvent() const {
@@ -159,8 +185,10 @@ void InputScript::Feed(InputState& input, double now, float screenHeight) {
     if (pressed_) {
         const Tap& held = taps_[nextTap_ - 1];
         if (held.at + held.hold <= due) {
-            input.PointerUp(screen(held.point));
+            input.PointerUp(screen(held.to));
             pressed_ = false;
+        } else if (held.drag()) {
+            input.SetPointerPosition(screen(held.At(now - held.at)));
         }
         return;
     }
@@ -179,7 +207,7 @@ void InputScript::Feed(InputState& input, double now, float screenHeight) {
         const double leave = from.at + from.hold, span = to.at - leave;
         const float f =
             span > 0 ? static_cast<float>(std::clamp((now - leave) / span, 0.0, 1.0)) : 1;
-        input.SetPointerPosition(screen(Vector2::Lerp(from.point, to.point, f)));
+        input.SetPointerPosition(screen(Vector2::Lerp(from.to, to.point, f)));
     }
 }
 

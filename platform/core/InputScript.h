@@ -8,9 +8,12 @@
 //                                  letters A-Z (either case); presses of one time share a frame.
 //   taps: "270,480@1.5;300,400@3+0.8"  press the pointer at screen pixel (x, y), counted from
 //                                  the top-left, at a game time, and release it 0.1 s later
-//                                  (or after "+S" seconds). Between taps the pointer glides in a
-//                                  straight line from one tap's point to the next, so whatever
-//                                  follows it moves as a hand would.
+//                                  (or after "+S" seconds).
+//         "270,700>270,200@2+1"    a drag: pressed at (270, 700), moved evenly to (270, 200)
+//                                  over the hold, released there.
+//                                  Between taps the pointer glides in a straight line from one
+//                                  release to the next press, so whatever follows it moves as a
+//                                  hand would. A tap starts after the one before is released.
 // Times need not be sorted. Malformed text is refused with a message naming the entry.
 
 #include <optional>
@@ -31,13 +34,20 @@ class InputScript {
     };
     struct Tap {
         Vector2 point;  // screen pixels from the top-left
+        Vector2 to;     // where it is released: `point`, or the end of a drag
         double at = 0;
         double hold = 0.1;
+        bool drag() const { return to.x != point.x || to.y != point.y; }
+        // Where the pointer is `since` seconds after the press: a drag moves evenly.
+        Vector2 At(double since) const;
     };
 
     // nullopt with `error` set when either text is malformed; empty texts script nothing.
     static std::optional<InputScript> Parse(std::string_view keys, std::string_view taps,
                                             std::string& error);
+    // Taps alone, by time; `source` names where the text came from in `error` ("--taps").
+    static std::optional<std::vector<Tap>> ParseTaps(std::string_view text, std::string_view source,
+                                                     std::string& error);
     // A key name of the script ("1", "q", "Q"); KeyCode::None for anything else.
     static KeyCode KeyOf(std::string_view name);
 

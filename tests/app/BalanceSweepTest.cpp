@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,6 +112,121 @@ TEST(BalanceSweepTest, ASweepRepeatsItselfWhateverTheNumberOfJobs) {
     EXPECT_EQ(json["islands"][0]["scene"], "GameScene");
     EXPECT_EQ(json["islands"][0]["runs"], 3);
     EXPECT_GT(json["islands"][0]["coinsPerMinute"]["median"].get<double>(), 0);
+}
+
+std::filesystem::path SweepDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("isle-sweep-test-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Shards run apart (here one after the other) and merged give the whole sweep's report, byte
+// for byte, as JSON and as text, whatever order the files come in.
+TEST(BalanceSweepTest, TheShardsOfASweepMergeIntoTheWholeSweepsReport) {
+    const auto dir = SweepDir("shards");
+    const std::string args = "--headless --autoplay --seeds 1-5 --seconds 240 --json";
+    const std::string whole = RunIsle(args);
+    std::string files;
+    for (int k = 3; k >= 1; --k) {
+        const auto file = dir / ("shard-" + std::to_string(k) + ".json");
+        std::ofstream(file) << RunIsle(args + " --shard " + std::to_string(k) + "/3");
+        files.append(" ").append(file.string());
+    }
+    const auto second = nlohmann::json::parse(RunIsle(args + " --shard 2/3"));
+    EXPECT_EQ(second["shard"]["index"], 2);
+    ASSERT_EQ(second["seeds"].size(), 2u) << "every third seed from the second";
+    EXPECT_EQ(second["seeds"][0]["seed"], 2);
+    EXPECT_EQ(second["seeds"][1]["seed"], 5);
+    EXPECT_EQ(RunIsle("--merge" + files + " --json"), whole);
+    EXPECT_EQ(RunIsle("--merge" + files),
+              RunIsle("--headless --autoplay --seeds 1-5 --seconds 240"));
+    std::filesystem::remove_all(dir);
+}
+
+SweepReport Shard(uint64_t first, uint64_t last, uint64_t k, uint64_t n, double seconds = 600,
+                  const std::string& scene = "") {
+    SweepRuns h{first, last, 0, {}, "", k, n, seconds, scene};
+    std::vector<SeedRun> runs;
+    for (uint64_t i = 0; i < h.asked(); ++i)
+        runs.push_back({h.SeedAt(i), {Island("GameScene", 1, -1, seconds, 100)}});
+    h.finished = runs.size();
+    std::string error;
+    // As a shard prints it and the merge reads it.
+    auto report = ReadSweepJson(SweepJson({}, h, runs), error);
+    EXPECT_TRUE(report) << error;
+    return report ? *report : SweepReport{};
+}
+
+// Reports that are not all of one sweep are refused, naming the files and what differs.
+TEST(BalanceSweepTest, MergingRefusesShardsThatDoNotMakeOneSweep) {
+    struct Case {
+        std::vector<SweepReport> shards;
+        const char* says;  // empty: merged
+    };
+    const Case cases[] = {
+        {{Shard(1, 8, 1, 2), Shard(1, 8, 2, 2)}, ""},
+        {{Shard(1, 4, 0, 0), Shard(5, 8, 0, 0)}, ""},  // two sweeps side by side are one
+        {{Shard(1, 8, 1, 2), Shard(1, 8, 1, 2)},
+         "\"a\" and \"b\" both hold seed 1: the shards overlap"},
+        {{Shard(1, 8, 1, 2), Shard(1, 8, 2, 4)}, "seeds 4, 8 of 1-8 are in none of the reports"},
+        {{Shard(1, 8, 1, 2), Shard(1, 8, 2, 2, 3600)},
+         "\"b\" plays 3600 game seconds a run and \"a\" 600"},
+        {{Shard(1, 8, 1, 2), Shard(1, 8, 2, 2, 600, "ReefIsland")},
+         "\"b\" starts its runs on ReefIsland and \"a\" on the start-up scene"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, SweepReport>> named;
+        for (const SweepReport& r : c.shards)
+            named.emplace_back(std::string(1, static_cast<char>('a' + named.size())), r);
+        std::string error;
+        const auto merged = MergeSweeps(named, error);
+        EXPECT_EQ(merged.has_value(), !*c.says) << error;
+        if (*c.says) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(merged->header.first, 1u);
+        EXPECT_EQ(merged->header.last, 8u);
+        EXPECT_EQ(merged->header.shardCount, 0u) << "the merge is the whole sweep";
+        ASSERT_EQ(merged->runs.size(), 8u);
+        for (uint64_t i = 0; i < 8; ++i)
+            EXPECT_EQ(merged->runs[i].seed, i + 1) << "in the order of the seeds";
+    }
+    std::string error;
+    EXPECT_FALSE(ReadSweepJson("seeds 1-8: 8 of 8 runs finished\n", error));
+    EXPECT_NE(error.find("is not JSON"), std::string::npos) << error;
+    EXPECT_FALSE(ReadSweepJson(R"({"firstSeed": 1, "lastSeed": 2, "seconds": 60, "scene": null,
+        "runsFinished": 1, "runsFailed": [], "partial": false, "islands": [],
+        "seeds": [{"seed": 3, "islands": []}]})",
+                               error))
+        << "a run of a seed the report was not asked for";
+}
+
+// The default number of jobs is the processors this process may run on, not the machine's.
+TEST(BalanceSweepTest, TheDefaultJobsAreTheProcessorsItMayRunOn) {
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::string cpus;
+    int count = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && count < 2; ++cpu)
+        if (CPU_ISSET(cpu, &mine)) cpus.append(count++ ? "," : "").append(std::to_string(cpu));
+    if (std::system("command -v taskset >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "taskset is not installed";
+    const char* bin = std::getenv("ISLE_BIN");
+    const std::string cmd = "taskset -c " + cpus + " " +
+                            std::string(bin ? bin : ISLE_BINARY_DIR "/isle") +
+                            " --headless --autoplay --seeds 1-4 --seconds 1 2>&1 >/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        while (size_t n = fread(buf.data(), 1, buf.size(), p))
+            out.append(buf.data(), n);
+        pclose(p);
+    }
+    EXPECT_NE(out.find("with " + std::to_string(count) + " jobs"), std::string::npos) << out;
 }
 
 // A sweep in a process group of its own, as a terminal starts a job, its output read at the end.

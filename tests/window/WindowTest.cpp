@@ -248,7 +248,7 @@ class WindowTest : public ::testing::Test {
         }
         fs::path shot = dir_ / "shot.bmp";
         std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY " + sound;
-        if (!taps.empty()) env += " ISLE_INJECT_TAP=" + Quote(taps);
+        if (!taps.empty() && !tapsByFlag_) env += " ISLE_INJECT_TAP=" + Quote(taps);
         // Under the sanitizers the program's own leak check stays off: closing the X display
         // unloads Mesa's software GL driver, whose few leaked bytes then belong to no module a
         // suppression could name. Memory and undefined-behaviour errors still stop it, and the
@@ -263,6 +263,7 @@ class WindowTest : public ::testing::Test {
                           " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                           " --screenshot " + Quote(shot.string()) + " --seconds " +
                           std::to_string(seconds);
+        if (!taps.empty() && tapsByFlag_) cmd += " --taps " + Quote(taps);
         std::string& out = output_;
         int rc = RunShell(cmd, out);
         if (rc == 2 && out.find("has no window") != std::string::npos) {
@@ -278,6 +279,8 @@ class WindowTest : public ::testing::Test {
     fs::path bin_, dir_;
     std::string skipped_;
     std::string output_;  // what the last Shoot printed
+    // Shoot's taps by --taps, straight into the engine's input, instead of through SDL's queue.
+    bool tapsByFlag_ = false;
 };
 
 bool IsMagenta(Rgb c) {
@@ -349,6 +352,7 @@ TEST_F(WindowTest, TappingTheFirstStationOfTheIslandOpensItsMenu) {
                                        << at->buyButton[1] << " shows " << Describe(button);
 }
 
+// The same drag through SDL's queue (ISLE_INJECT_TAP) and through --taps.
 TEST_F(WindowTest, ADragMovesTheViewAlongTheIsland) {
     const fs::path scene = fs::path(ISLE_SOURCE_DIR) / "tests/fixtures/window/DragScene.json";
     DragLayout at = DragLayout::Of(scene);
@@ -357,16 +361,20 @@ TEST_F(WindowTest, ADragMovesTheViewAlongTheIsland) {
                        std::to_string(kWidth / 2) + "," + std::to_string(DragLayout::kToY) + "@" +
                        std::to_string(DragLayout::kDragAt) + "+" +
                        std::to_string(DragLayout::kDragFor);
-    Picture pic;
-    if (!Shoot(drag, DragLayout::kShotAt, pic, scene.string())) {
-        if (!skipped_.empty()) GTEST_SKIP() << skipped_;
-        return;
+    for (bool byFlag : {false, true}) {
+        SCOPED_TRACE(byFlag ? "--taps" : "ISLE_INJECT_TAP");
+        tapsByFlag_ = byFlag;
+        Picture pic;
+        if (!Shoot(drag, DragLayout::kShotAt, pic, scene.string())) {
+            if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+            return;
+        }
+        Rgb after = pic.At(at.after[0], at.after[1]);
+        EXPECT_TRUE(IsMagenta(after)) << "the marker after the drag, at " << at.after[0] << ","
+                                      << at.after[1] << ", shows " << Describe(after);
+        Rgb before = pic.At(at.before[0], at.before[1]);
+        EXPECT_FALSE(IsMagenta(before)) << "where the marker was before: " << Describe(before);
     }
-    Rgb after = pic.At(at.after[0], at.after[1]);
-    EXPECT_TRUE(IsMagenta(after)) << "the marker after the drag, at " << at.after[0] << ","
-                                  << at.after[1] << ", shows " << Describe(after);
-    Rgb before = pic.At(at.before[0], at.before[1]);
-    EXPECT_FALSE(IsMagenta(before)) << "where the marker was before: " << Describe(before);
 }
 
 TEST_F(WindowTest, WithoutADisplayItPointsToHeadless) {
@@ -389,6 +397,15 @@ TEST_F(WindowTest, AMalformedTapScriptIsRefusedByName) {
         GTEST_SKIP() << "this isle was built without the window";
     EXPECT_EQ(rc, 2) << out;
     EXPECT_NE(out.find("ISLE_INJECT_TAP"), std::string::npos) << out;
+
+    // Both scripting the pointer: the window would drop the injected events unseen.
+    rc = RunShell("env ISLE_INJECT_TAP='12,12@1' " + Quote(bin_) + " --scene " +
+                      Quote(kScene.string()) + " --data-dir " + Quote((dir_ / "data").string()) +
+                      " --taps 20,20@2",
+                  out);
+    EXPECT_EQ(rc, 2) << out;
+    EXPECT_NE(out.find("ISLE_INJECT_TAP and --taps both script the pointer"), std::string::npos)
+        << out;
 }
 
 // ALSA writes a screenful of its own lines when it finds no card; the game says it once.
