@@ -205,14 +205,14 @@ std::vector<Flag> Flags() {
          "show the developers' debug panel on every island (F2 in the window)",
          [](Options& o, const std::string&, std::string&) { return o.debug = true; }},
         {"--keys", nullptr, T::OneValue, "K",
-         "press keys at game times, e.g. \"1@2.0,Q@3.5,2@6\" (main-row digits\n"
+         "press keys at run times, e.g. \"1@2.0,Q@3.5,2@6\" (main-row digits\n"
          "and letters; the marketing scenes' beats)",
          [](Options& o, const std::string& v, std::string&) {
              o.keys = v;
              return true;
          }},
         {"--taps", nullptr, T::OneValue, "T",
-         "tap the pointer at screen pixels from the top-left at game times,\n"
+         "tap the pointer at screen pixels from the top-left at run times,\n"
          "e.g. \"270,480@1.5;300,400@3+0.8\" (+S holds S seconds); a drag\n"
          "X,Y>X2,Y2@S+H moves from one point to the other over the hold",
          [](Options& o, const std::string& v, std::string&) {

@@ -3,11 +3,11 @@
 // recordings, tests). Fed into the frame's InputState before each frame, by run time (seconds
 // of play since the start, which go on while the game is paused or sped up).
 //
-//   keys: "1@2.0,Q@3.5,2@6"        press each key at a game time (s); it is released on the
+//   keys: "1@2.0,Q@3.5,2@6"        press each key at a run time (s); it is released on the
 //                                  next frame. Keys are the main-row digits 0-9 and the
 //                                  letters A-Z (either case); presses of one time share a frame.
 //   taps: "270,480@1.5;300,400@3+0.8"  press the pointer at screen pixel (x, y), counted from
-//                                  the top-left, at a game time, and release it 0.1 s later
+//                                  the top-left, at a run time, and release it 0.1 s later
 //                                  (or after "+S" seconds).
 //         "270,700>270,200@2+1"    a drag: pressed at (270, 700), moved evenly to (270, 200)
 //                                  over the hold, released there.
@@ -51,7 +51,7 @@ class InputScript {
     // A key name of the script ("1", "q", "Q"); KeyCode::None for anything else.
     static KeyCode KeyOf(std::string_view name);
 
-    // Feeds what is due by game time `now` (seconds) into `input`; `screenHeight` turns the
+    // Feeds what is due by run time `now` (seconds) into `input`; `screenHeight` turns the
     // script's top-left pixels into the input's bottom-left ones.
     void Feed(InputState& input, double now, float screenHeight);
 
@@ -59,7 +59,7 @@ class InputScript {
     bool scriptsPointer() const { return !taps_.empty(); }
     const std::vector<KeyPress>& keys() const { return keys_; }
     const std::vector<Tap>& taps() const { return taps_; }
-    // The game time of the last scripted event, or 0.
+    // The run time of the last scripted event, or 0.
     double lastEvent() const;
 
   private:
