@@ -49,7 +49,7 @@ using kit::Node;
 using kit::Path;
 using kit::TestScene;
 
-// Slot `i` at (x, -4) below the station, with its circle, equipment and hidden box.
+// Slot `i`, 4 units below the station at x, with its circle, equipment and hidden box.
 Node Slot(int i, float x) {
     return Node(kit::Numbered("Slot", i))
         .At(x, -4, 0)
