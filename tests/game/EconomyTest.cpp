@@ -1,5 +1,5 @@
 // Economy: the wallet, a station's unlock and station menus with stars and the level bar, the
-// slot and worker boxes, and the world pop-in; on a one-station island built from scene text
+// slot and worker boxes, and the world pop-in; on a one-station island built below
 // and driven through simulated pointer input where the game reads the pointer.
 
 #include <gtest/gtest.h>
@@ -37,148 +37,208 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
-// A slot at x, y with its circle, equipment and (hidden) box.
-std::string SlotJson(int i, float x) {
-    const std::string n = "Slot" + std::to_string(i);
-    const std::string p = "Station/" + n;
-    return R"({"name": ")" + n + R"(", "position": [)" + std::to_string(x) + R"(, -4, 0],
-  "components": [{"$type": "GetProductPoint", "keystring": "gpp)" +
-           std::to_string(i) + R"(", "progressCircle": ")" + p + R"(/Circle", "productionObj": ")" +
-           p + R"(/Equipment", "unlockBox": ")" + p + R"(/Box"}],
-  "children": [
-    {"name": "Circle", "active": false, "components": [
-      {"$type": "ProgressCircle", "doneCircle": ")" +
-           p + R"(/Circle"}, {"$type": "SpriteRenderer"}]},
-    {"name": "Equipment", "active": false},
-    {"name": "Box", "active": false, "position": [0, 2, 0], "components": [
-      {"$type": "UnlockBoxControl", "smokeEffect": "#smoke", "tapDetectCollider": ")" +
-           p + R"(/Box", "boxSpriteRenderer": ")" + p + R"(/Box/Crate"},
-      {"$type": "BoxCollider"}],
-     "children": [{"name": "Crate", "components": [{"$type": "SpriteRenderer", "sprite": "box"}]}]}
-  ]})";
+using kit::Fields;
+using kit::Here;
+using kit::Id;
+using kit::Node;
+using kit::Path;
+using kit::TestScene;
+
+// Slot `i`, 4 units below the station at x, with its circle, equipment and hidden box.
+Node Slot(int i, float x) {
+    return Node(kit::Numbered("Slot", i))
+        .At(x, -4, 0)
+        .With("GetProductPoint", {{"keystring", kit::Numbered("gpp", i)},
+                                  {"progressCircle", Here("Circle")},
+                                  {"productionObj", Here("Equipment")},
+                                  {"unlockBox", Here("Box")}})
+        .Child(Node("Circle")
+                   .Inactive()
+                   .With("ProgressCircle", {{"doneCircle", Here()}})
+                   .With("SpriteRenderer"))
+        .Child(Node("Equipment").Inactive())
+        .Child(Node("Box")
+                   .Inactive()
+                   .At(0, 2, 0)
+                   .With("UnlockBoxControl", {{"smokeEffect", Id("smoke")},
+                                              {"tapDetectCollider", Here()},
+                                              {"boxSpriteRenderer", Here("Crate")}})
+                   .With("BoxCollider")
+                   .Child(Node("Crate").With("SpriteRenderer", {{"sprite", "box"}})));
 }
 
-// One station at (0, 2, 0) with both menus (off until the station picks one, so that a menu's
-// first frame comes after the choice), two slots below it at y -2, a worker box at
-// (0, -0.5, 0), a full-screen UI blocker (off), sound and the wallet.
-std::string IslandJson() {
-    const std::string ui = R"({"$type": "RectTransform"})";
-    const std::string panel = "Station/Menus/StationPanel/";
-    return R"({
-  "name": "Island",
-  "objects": [
-    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-     "components": [{"$type": "Camera"}]},
-    {"name": "Sound", "components": [{"$type": "AudioSource"},
-      {"$type": "SoundManager", "efxSource": "Sound", "audio_box": "box", "audio_upgrade": "upgrade",
-       "audio_button": "button"}]},
-    {"name": "Game", "components": [
-      {"$type": "GameManager", "mainProgression": "Progress"},
-      {"$type": "MoneyManager", "coinText": "Game/Hud/Coins", "gemText": "Game/Hud/Gems",
-       "gemImageObj": "Game/Hud/GemIcon", "coinImageObj": "Game/Hud/CoinFly",
-       "coinImageToAdd": "Game/Hud/CoinIcon"}],
-     "children": [{"name": "Hud", "components": [{"$type": "RectTransform"}, {"$type": "Canvas"}],
-       "children": [
-       {"name": "Coins", "components": [{"$type": "Text", "raycastTarget": false}]},
-       {"name": "Gems", "components": [{"$type": "Text", "raycastTarget": false}]},
-       {"name": "GemIcon", "components": [{"$type": "Image", "raycastTarget": false}]},
-       {"name": "CoinIcon", "components": [{"$type": "Image", "raycastTarget": false}]},
-       {"name": "CoinFly", "active": false, "components": [{"$type": "Image", "raycastTarget": false}]},
-       {"name": "Blocker", "active": false, "components": [
-         {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-         {"$type": "Image"}]}]}]},
-    {"name": "Progress", "components": [{"$type": "MainProgression", "totalUpgradesCount": 4}]},
-    {"name": "Touch", "components": [{"$type": "TouchManager"}]},
-    {"name": "Board", "components": [{"$type": "CustomerManager"}]},
-    {"name": "Station", "tag": "ProductionPoint", "position": [0, 2, 0], "components": [
-      {"$type": "ProductionPoint", "customerManager": "Board", "keystring": "pp0",
-       "isFirstProduct": true, "isUnlocked": true, "getProductTime": 1.5,
-       "getProductPoints": ["Station/Slot0", "Station/Slot1"], "unlockFrame": "Station/Frame",
-       "UnlockMenu": "Station/Menus@0", "productionUpgrade": "Station/Menus@1"},
-      {"$type": "BoxCollider", "size": [2, 2, 2]}],
-     "children": [
-      {"name": "Frame"},
-      {"name": "Arrow", "active": false},
-      {"name": "Menus", "components": [
-        {"$type": "ProductionUpgrade", "$enabled": false, "isUnlockMenu": true, "unlockCost": 40,
-         "productionPoint": "Station", "upgradeAvailableArrow": "Station/Arrow",
-         "tapDetectCollider": "Station", "upgradeMenu": "Station/Menus/UnlockPanel",
-         "gameManager": "Game", "touchManager": "Touch",
-         "upgradeCost_Text": "Station/Menus/UnlockPanel/Cost",
-         "upgradeButtonImage": "Station/Menus/UnlockPanel/Base",
-         "upgradeButtonImage_Top": "Station/Menus/UnlockPanel/Top",
-         "upgradeButton_nor_Sprite_Top": "top_ok", "upgradeButton_NotBuyable_Sprite_Top": "top_no",
-         "upgradeButton_nor_Sprite_Base": "base_ok", "upgradeButton_NotBuyable_Sprite_Base": "base_no"},
-        {"$type": "ProductionUpgrade", "$enabled": false, "lvKey": "lv0", "productionPoint": "Station",
-         "upgradeAvailableArrow": "Station/Arrow", "tapDetectCollider": "Station",
-         "upgradeMenu": "Station/Menus/StationPanel", "gameManager": "Game", "touchManager": "Touch",
-         "CostList": [15, 20, 30, 40, 50], "SellingPriceList": [2, 3, 4, 5, 6],
-         "level_Text": ")" +
-           panel + R"(Level", "price_Text": ")" + panel + R"(Price",
-         "duration_Text": ")" +
-           panel + R"(Duration", "upgradeCost_Text": ")" + panel + R"(Cost",
-         "upgradeCostMax_Text": ")" +
-           panel + R"(Max", "upgradeButtonCoinImage": ")" + panel + R"(Coin",
-         "upgradeButtonImage": ")" +
-           panel + R"(Base", "upgradeButtonImage_Top": ")" + panel + R"(Top",
-         "upgradeButton_nor_Sprite_Top": "top_ok", "upgradeButton_NotBuyable_Sprite_Top": "top_no",
-         "upgradeButton_nor_Sprite_Base": "base_ok", "upgradeButton_NotBuyable_Sprite_Base": "base_no",
-         "bonusDoubleProfit": ")" +
-           panel + R"(Double", "bonusNewOutput": ")" + panel + R"(NewOutput",
-         "LightedStarSprite": "star_lit", "progressBar": ")" +
-           panel + R"(Bar",
-         "stars": [
-           {"startLevel": 1, "targetLevel": 3, "starImage": ")" +
-           panel + R"(Star1",
-            "isExtraPP": true, "isDoublePrice": true},
-           {"startLevel": 3, "targetLevel": 5, "starImage": ")" +
-           panel + R"(Star2"}]}],
-       "children": [
-        {"name": "UnlockPanel", "active": false, "children": [
-          {"name": "Cost", "components": [{"$type": "Text"}]},
-          {"name": "Base", "components": [{"$type": "Image"}]},
-          {"name": "Top", "components": [{"$type": "Image"}]}]},
-        {"name": "StationPanel", "active": false, "children": [
-          {"name": "Level", "components": [{"$type": "Text"}]},
-          {"name": "Price", "components": [{"$type": "Text"}]},
-          {"name": "Duration", "components": [{"$type": "Text"}]},
-          {"name": "Cost", "components": [{"$type": "Text"}]},
-          {"name": "Max", "components": [{"$type": "Text"}]},
-          {"name": "Coin", "components": [{"$type": "Image"}]},
-          {"name": "Base", "components": [{"$type": "Image"}]},
-          {"name": "Top", "components": [{"$type": "Image"}]},
-          {"name": "Star1", "components": [{"$type": "Image", "sprite": "star_dark"}]},
-          {"name": "Star2", "components": [{"$type": "Image", "sprite": "star_dark"}]},
-          {"name": "Double", "active": false, "components": [)" +
-           ui + R"(]},
-          {"name": "NewOutput", "active": false, "components": [)" +
-           ui + R"(]},
-          {"name": "Bar", "components": [{"$type": "ProgressBarControl",
-             "middleWhiteBar": ")" +
-           panel + R"(Bar/White", "topBar": ")" + panel + R"(Bar/Top"}],
-           "children": [
-             {"name": "White", "components": [{"$type": "Image", "fillMethod": "Horizontal"}]},
-             {"name": "Top", "components": [{"$type": "Image", "fillMethod": "Horizontal"}]}]}]}]},
-      )" + SlotJson(0, -1.5f) +
-           ",\n" + SlotJson(1, 1.5f) + R"(]},
-    {"name": "Worker", "active": false},
-    {"name": "WorkerBox", "position": [0, -0.5, 0], "components": [
-      {"$type": "UnlockWorkerBox", "smokeEffect": "#smoke", "tapDetectCollider": "WorkerBox",
-       "boxSpriteRenderer": "WorkerBox/Crate", "keystring": "workerBox0", "Worker": "Worker"},
-      {"$type": "BoxCollider"}],
-     "children": [{"name": "Crate", "components": [{"$type": "SpriteRenderer", "sprite": "box"}]}]}
-  ],
-  "templates": [
-    {"name": "Smoke", "id": "smoke", "components": [{"$type": "ParticleSystem", "playOnAwake": false}]}
-  ]
-})";
+// The two looks of a menu's buy button: affordable or not.
+Fields ButtonSprites() {
+    return {{"upgradeButton_nor_Sprite_Top", "top_ok"},
+            {"upgradeButton_NotBuyable_Sprite_Top", "top_no"},
+            {"upgradeButton_nor_Sprite_Base", "base_ok"},
+            {"upgradeButton_NotBuyable_Sprite_Base", "base_no"}};
 }
 
-class EconomyTest : public ::testing::Test {
+Node Label(const char* name) {
+    return Node(name).With("Text");
+}
+Node Picture(const char* name, Fields fields = {}) {
+    return Node(name).With("Image", std::move(fields));
+}
+
+// The station's two menus on "Menus", both off until the station picks one (so that a menu's
+// first frame comes after the choice): the unlock menu for 40 coins, and the station menu with
+// five levels, a star at level 3 (a slot and double price) and one at 5, its panel's labels,
+// pop-ups and bar.
+Node Menus() {
+    return Node("Menus")
+        .WithDisabled("ProductionUpgrade",
+                      Fields{{"isUnlockMenu", true},
+                             {"unlockCost", 40},
+                             {"productionPoint", Path("Station")},
+                             {"upgradeAvailableArrow", Path("Station/Arrow")},
+                             {"tapDetectCollider", Path("Station")},
+                             {"upgradeMenu", Here("UnlockPanel")},
+                             {"gameManager", Path("Game")},
+                             {"touchManager", Path("Touch")},
+                             {"upgradeCost_Text", Here("UnlockPanel/Cost")},
+                             {"upgradeButtonImage", Here("UnlockPanel/Base")},
+                             {"upgradeButtonImage_Top", Here("UnlockPanel/Top")}} +
+                          ButtonSprites())
+        .WithDisabled("ProductionUpgrade",
+                      Fields{{"lvKey", "lv0"},
+                             {"productionPoint", Path("Station")},
+                             {"upgradeAvailableArrow", Path("Station/Arrow")},
+                             {"tapDetectCollider", Path("Station")},
+                             {"upgradeMenu", Here("StationPanel")},
+                             {"gameManager", Path("Game")},
+                             {"touchManager", Path("Touch")},
+                             {"CostList", {15, 20, 30, 40, 50}},
+                             {"SellingPriceList", {2, 3, 4, 5, 6}},
+                             {"level_Text", Here("StationPanel/Level")},
+                             {"price_Text", Here("StationPanel/Price")},
+                             {"duration_Text", Here("StationPanel/Duration")},
+                             {"upgradeCost_Text", Here("StationPanel/Cost")},
+                             {"upgradeCostMax_Text", Here("StationPanel/Max")},
+                             {"upgradeButtonCoinImage", Here("StationPanel/Coin")},
+                             {"upgradeButtonImage", Here("StationPanel/Base")},
+                             {"upgradeButtonImage_Top", Here("StationPanel/Top")}} +
+                          ButtonSprites() +
+                          Fields{{"bonusDoubleProfit", Here("StationPanel/Double")},
+                                 {"bonusNewOutput", Here("StationPanel/NewOutput")},
+                                 {"LightedStarSprite", "star_lit"},
+                                 {"progressBar", Here("StationPanel/Bar")},
+                                 {"stars",
+                                  {Fields{{"startLevel", 1},
+                                          {"targetLevel", 3},
+                                          {"starImage", Here("StationPanel/Star1")},
+                                          {"isExtraPP", true},
+                                          {"isDoublePrice", true}},
+                                   Fields{{"startLevel", 3},
+                                          {"targetLevel", 5},
+                                          {"starImage", Here("StationPanel/Star2")}}}}})
+        .Child(Node("UnlockPanel")
+                   .Inactive()
+                   .Child(Label("Cost"))
+                   .Child(Picture("Base"))
+                   .Child(Picture("Top")))
+        .Child(Node("StationPanel")
+                   .Inactive()
+                   .Child(Label("Level"))
+                   .Child(Label("Price"))
+                   .Child(Label("Duration"))
+                   .Child(Label("Cost"))
+                   .Child(Label("Max"))
+                   .Child(Picture("Coin"))
+                   .Child(Picture("Base"))
+                   .Child(Picture("Top"))
+                   .Child(Picture("Star1", {{"sprite", "star_dark"}}))
+                   .Child(Picture("Star2", {{"sprite", "star_dark"}}))
+                   .Child(Node("Double").Inactive().With("RectTransform"))
+                   .Child(Node("NewOutput").Inactive().With("RectTransform"))
+                   .Child(Node("Bar")
+                              .With("ProgressBarControl",
+                                    {{"middleWhiteBar", Here("White")}, {"topBar", Here("Top")}})
+                              .Child(Picture("White", {{"fillMethod", "Horizontal"}}))
+                              .Child(Picture("Top", {{"fillMethod", "Horizontal"}}))));
+}
+
+// The HUD: coin and gem counters and icons, and a full-screen blocker (off) standing for any
+// user interface over the world.
+Node Hud() {
+    const Fields notHit{{"raycastTarget", false}};
+    return Node("Hud")
+        .With("RectTransform")
+        .With("Canvas")
+        .Child(Node("Coins").With("Text", notHit))
+        .Child(Node("Gems").With("Text", notHit))
+        .Child(Picture("GemIcon", notHit))
+        .Child(Picture("CoinIcon", notHit))
+        .Child(Picture("CoinFly", notHit).Inactive())
+        .Child(Node("Blocker")
+                   .Inactive()
+                   .With("RectTransform",
+                         {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}})
+                   .With("Image"));
+}
+
+// One station at (0, 2, 0) with both menus, two slots below it at y -2, a worker box at
+// (0, -0.5, 0) for a hidden worker, the HUD, sound and the wallet.
+TestScene IslandScene() {
+    TestScene scene("Island");
+    scene.Add(Node("Main Camera").Tagged("MainCamera").At(0, 0, -10).With("Camera"))
+        .Add(Node("Sound")
+                 .With("AudioSource")
+                 .With("SoundManager", {{"efxSource", Here()},
+                                        {"audio_box", "box"},
+                                        {"audio_upgrade", "upgrade"},
+                                        {"audio_button", "button"}}))
+        .Add(Node("Game")
+                 .With("GameManager", {{"mainProgression", Path("Progress")}})
+                 .With("MoneyManager", {{"coinText", Here("Hud/Coins")},
+                                        {"gemText", Here("Hud/Gems")},
+                                        {"gemImageObj", Here("Hud/GemIcon")},
+                                        {"coinImageObj", Here("Hud/CoinFly")},
+                                        {"coinImageToAdd", Here("Hud/CoinIcon")}})
+                 .Child(Hud()))
+        .Add(Node("Progress").With("MainProgression", {{"totalUpgradesCount", 4}}))
+        .Add(Node("Touch").With("TouchManager"))
+        .Add(Node("Board").With("CustomerManager"))
+        .Add(Node("Station")
+                 .Tagged("ProductionPoint")
+                 .At(0, 2, 0)
+                 .With("ProductionPoint", {{"customerManager", Path("Board")},
+                                           {"keystring", "pp0"},
+                                           {"isFirstProduct", true},
+                                           {"isUnlocked", true},
+                                           {"getProductTime", 1.5f},
+                                           {"getProductPoints", {Here("Slot0"), Here("Slot1")}},
+                                           {"unlockFrame", Here("Frame")},
+                                           {"UnlockMenu", Here("Menus@0")},
+                                           {"productionUpgrade", Here("Menus@1")}})
+                 .With("BoxCollider", {{"size", {2, 2, 2}}})
+                 .Child(Node("Frame"))
+                 .Child(Node("Arrow").Inactive())
+                 .Child(Menus())
+                 .Child(Slot(0, -1.5f))
+                 .Child(Slot(1, 1.5f)))
+        .Add(Node("Worker").Inactive())
+        .Add(Node("WorkerBox")
+                 .At(0, -0.5f, 0)
+                 .With("UnlockWorkerBox", {{"smokeEffect", Id("smoke")},
+                                           {"tapDetectCollider", Here()},
+                                           {"boxSpriteRenderer", Here("Crate")},
+                                           {"keystring", "workerBox0"},
+                                           {"Worker", Path("Worker")}})
+                 .With("BoxCollider")
+                 .Child(Node("Crate").With("SpriteRenderer", {{"sprite", "box"}})));
+    scene.Template(
+        Node("Smoke").Identified("smoke").With("ParticleSystem", {{"playOnAwake", false}}));
+    return scene;
+}
+
+class EconomyTest : public kit::EngineTest {
   protected:
     void SetUp() override {
         Haptics::SetBackend(nullptr);
@@ -194,10 +254,7 @@ class EconomyTest : public ::testing::Test {
             GameObject& data = engine.CreateObject("Data");
             data.AddComponent<DataManager>().SetEnabled(false);
         }
-        std::string error;
-        ASSERT_TRUE(engine.scenes().LoadSceneFromText(IslandJson(), "island.json", &error))
-            << error;
-        scene = &engine.scenes().active();
+        ASSERT_TRUE(kit::Load(engine, IslandScene()));
         wallet = Get<MoneyManager>("Game");
         unlockMenu = Find("Station/Menus")->GetComponents<ProductionUpgrade>()[0];
         stationMenu = Find("Station/Menus")->GetComponents<ProductionUpgrade>()[1];
@@ -214,23 +271,9 @@ class EconomyTest : public ::testing::Test {
         engine.RunFrames(1);
     }
 
-    GameObject* Find(const char* path) const { return scene->FindPath(path); }
-    template <class T>
-    T* Get(const char* path) const {
-        GameObject* o = Find(path);
-        return o ? o->GetComponent<T>() : nullptr;
-    }
-    std::string TextOf(const char* path) const { return Get<Text>(path)->text; }
-    bool Shown(const char* path) const { return Find(path)->activeSelf(); }
+    std::string TextOf(const char* path) { return Get<Text>(path)->text; }
+    bool Shown(const char* path) { return Find(path)->activeSelf(); }
 
-    // A tap at a world point: the button goes down for one frame and comes up the next.
-    void Tap(Vector3 world) {
-        Vector3 s = Camera::main()->WorldToScreenPoint(world);
-        engine.input().PointerDown({s.x, s.y});
-        engine.RunFrames(1);
-        engine.input().PointerUp({s.x, s.y});
-        engine.RunFrames(1);
-    }
     // Runs `seconds` of frames, calling `each` after every one.
     template <class F>
     void EachFrame(float seconds, F each) {
@@ -246,8 +289,6 @@ class EconomyTest : public ::testing::Test {
         return n;
     }
 
-    Engine engine;
-    Scene* scene = nullptr;
     MoneyManager* wallet = nullptr;
     ProductionUpgrade* unlockMenu = nullptr;
     ProductionUpgrade* stationMenu = nullptr;

@@ -39,6 +39,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
@@ -124,7 +125,6 @@ class GrowthTest : public ::testing::Test {
         Open(name);
     }
     void Bind() {
-        scene = &engine->scenes().active();
         wallet = Get<MoneyManager>("Game");
         panel = Get<MainUpgradePanel>("Game/Hud/Upgrades");
         progression = Get<MainProgression>("Game/Hud/Progress");
@@ -135,11 +135,10 @@ class GrowthTest : public ::testing::Test {
         ASSERT_TRUE(wallet && panel && progression && offer && camera && stationMenu && station);
     }
 
-    GameObject* Find(const std::string& path) const { return scene->FindPath(path); }
+    GameObject* Find(const std::string& path) const { return kit::Find(*engine, path); }
     template <class T>
     T* Get(const std::string& path) const {
-        GameObject* o = Find(path);
-        return o ? o->GetComponent<T>() : nullptr;
+        return kit::Get<T>(*engine, path);
     }
     bool Shown(const std::string& path) const { return Find(path)->activeInHierarchy(); }
     MainUpgradeContent* Row(const std::string& name) const {
@@ -187,7 +186,6 @@ class GrowthTest : public ::testing::Test {
 
     fs::path dir;
     std::unique_ptr<Engine> engine;
-    Scene* scene = nullptr;
     MoneyManager* wallet = nullptr;
     MainUpgradePanel* panel = nullptr;
     MainProgression* progression = nullptr;

@@ -23,47 +23,36 @@
 #include "platform/render/TextMesh.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
 const std::filesystem::path kWater =
     std::filesystem::path(ISLE_SOURCE_DIR) / "tests/fixtures/pickups/Water.json";
-constexpr float kFrame = 1.0f / 60.0f;
+using kit::kFrame;
 
-class PickupsTest : public ::testing::Test {
+class PickupsTest : public kit::EngineTest {
   protected:
     void Load(uint64_t seed = 1) {
         Random::InitState(seed);
         std::string error;
         ASSERT_TRUE(engine.scenes().LoadSceneNow(kWater.string(), &error)) << error;
-        scene = &engine.scenes().active();
-        pickup = Find("Sea/Pickup")->GetComponent<FloatingObject>();
-        bottle = Find("Sea/Bottle")->GetComponent<BottleLetter>();
-        wallet = Find("Game")->GetComponent<MoneyManager>();
+        pickup = Get<FloatingObject>("Sea/Pickup");
+        bottle = Get<BottleLetter>("Sea/Bottle");
+        wallet = Get<MoneyManager>("Game");
         ASSERT_TRUE(pickup && bottle && wallet);
     }
 
-    GameObject* Find(const char* path) const { return scene->FindPath(path); }
-
     // Runs frames until `done` holds; the game seconds that took, or -1 after `limit` seconds.
     template <class Pred>
-    double RunUntil(Pred done, double limit) {
+    double SecondsUntil(Pred done, double limit) {
         const double start = engine.time().time;
         while (!done()) {
             if (engine.time().time - start > limit) return -1;
             engine.RunFrames(1);
         }
         return engine.time().time - start;
-    }
-
-    // The button goes down for one frame at the screen point of `world`, and up the next.
-    void Tap(Vector3 world) {
-        Vector3 s = Camera::main()->WorldToScreenPoint(world);
-        engine.input().PointerDown({s.x, s.y});
-        engine.RunFrames(1);
-        engine.input().PointerUp({s.x, s.y});
-        engine.RunFrames(1);
     }
 
     std::vector<GameObject*> Copies(const std::string& name) {
@@ -79,12 +68,10 @@ class PickupsTest : public ::testing::Test {
             n += p.clip == "money";
         return n;
     }
-    bool LookShown() const {
+    bool LookShown() {
         return Find("Sea/Pickup/Crate")->activeSelf() || Find("Sea/Pickup/Duck")->activeSelf();
     }
 
-    Engine engine;
-    Scene* scene = nullptr;
     FloatingObject* pickup = nullptr;
     BottleLetter* bottle = nullptr;
     MoneyManager* wallet = nullptr;
@@ -96,7 +83,7 @@ TEST_F(PickupsTest, TheFirstPickupComesHalfAMinuteToTwoMinutesIntoTheScene) {
     for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE(seed);
         Load(seed);
-        double wait = RunUntil([&] { return pickup->isAppeared; }, 125);
+        double wait = SecondsUntil([&] { return pickup->isAppeared; }, 125);
         EXPECT_GE(wait, 30 - 1e-3);
         EXPECT_LE(wait, 119 + 2 * kFrame);
         EXPECT_TRUE(LookShown());
@@ -111,19 +98,20 @@ TEST_F(PickupsTest, APausedGameDelaysThePickup) {
     EXPECT_FALSE(pickup->isAppeared);
     EXPECT_FALSE(LookShown());
     Time::SetTimeScale(1);
-    double wait = RunUntil([&] { return pickup->isAppeared; }, 125);
+    double wait = SecondsUntil([&] { return pickup->isAppeared; }, 125);
     EXPECT_GE(wait, 30 - 1e-3);
     EXPECT_LE(wait, 119 + 2 * kFrame);
 }
 
 TEST_F(PickupsTest, ATapAtTheLastMomentOfTheDriftPaysOnceWithItsEffects) {
     Load(7);
-    ASSERT_GE(RunUntil([&] { return pickup->isAppeared; }, 125), 0);
+    ASSERT_GE(SecondsUntil([&] { return pickup->isAppeared; }, 125), 0);
     // The entry points stand at x = -10 and 10; the drift ends 20 units on, at the other one.
     engine.RunFrames(1);
     const float endX = pickup->transform().position().x < 0 ? 10 : -10;
     ASSERT_GE(
-        RunUntil([&] { return std::abs(pickup->transform().position().x - endX) < 1e-4f; }, 50), 0);
+        SecondsUntil([&] { return std::abs(pickup->transform().position().x - endX) < 1e-4f; }, 50),
+        0);
     ASSERT_TRUE(pickup->isAppeared) << "the last frame of the drift still floats";
     const int64_t before = wallet->currentCoin;
 
@@ -156,17 +144,17 @@ TEST_F(PickupsTest, ATapAtTheLastMomentOfTheDriftPaysOnceWithItsEffects) {
     engine.RunSeconds(1);
     EXPECT_TRUE(Copies("CoinBurst").empty());
 
-    double next = RunUntil([&] { return pickup->isAppeared; }, 125);
+    double next = SecondsUntil([&] { return pickup->isAppeared; }, 125);
     EXPECT_GE(next, 30 - 3.7);
     EXPECT_FALSE(pickup->isTapped) << "a fresh appearance";
 }
 
 TEST_F(PickupsTest, APickupMissedToTheEndLeavesUnpaidAndTheNextOneStillComes) {
     Load(11);
-    ASSERT_GE(RunUntil([&] { return pickup->isAppeared; }, 125), 0);
+    ASSERT_GE(SecondsUntil([&] { return pickup->isAppeared; }, 125), 0);
     engine.RunFrames(1);
     const Vector3 entry = pickup->transform().position();
-    double drift = RunUntil([&] { return !pickup->isAppeared; }, 60);
+    double drift = SecondsUntil([&] { return !pickup->isAppeared; }, 60);
     EXPECT_GE(drift, 30 - 2 * kFrame);
     EXPECT_LE(drift, 49 + 2 * kFrame);
     EXPECT_NEAR(std::abs(pickup->transform().position().x - entry.x), 20, 0.5f);
@@ -175,14 +163,14 @@ TEST_F(PickupsTest, APickupMissedToTheEndLeavesUnpaidAndTheNextOneStillComes) {
     EXPECT_FALSE(pickup->tapDetectCollider->enabled());
     EXPECT_TRUE(pickup->IsInvoking("SetAppear"));
 
-    double next = RunUntil([&] { return pickup->isAppeared; }, 125);
+    double next = SecondsUntil([&] { return pickup->isAppeared; }, 125);
     EXPECT_GE(next, 30 - 1e-3);
     EXPECT_LE(next, 119 + 2 * kFrame);
 }
 
 TEST_F(PickupsTest, TapsOnTheInterfaceNeverReachThePickup) {
     Load(5);
-    ASSERT_GE(RunUntil([&] { return pickup->isAppeared; }, 125), 0);
+    ASSERT_GE(SecondsUntil([&] { return pickup->isAppeared; }, 125), 0);
     Find("Game/Hud/Blocker")->SetActive(true);
     Tap(pickup->transform().position());
     EXPECT_TRUE(pickup->isAppeared);

@@ -1,4 +1,4 @@
-// Stations, their output slots and the workers, on a small island built from scene text: two
+// Stations, their output slots and the workers, on a small island built below: two
 // stations with two slots each, three customer points and up to two workers, with the real task
 // board, customers, circles, station menus, slot boxes and wallet around them.
 
@@ -28,113 +28,97 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/kit/StallPieces.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
-// Replaces every "$N" in `text` with `name`.
-std::string Named(std::string text, const std::string& name) {
-    for (size_t at = text.find("$N"); at != std::string::npos; at = text.find("$N", at))
-        text.replace(at, 2, name), at += name.size();
-    return text;
-}
-
-std::string Num(float v) {
-    return std::to_string(v);
-}
+using kit::Here;
+using kit::Node;
+using kit::Path;
+using kit::TestScene;
 
 // A customer point at (x, 0, 6): customers wait at z = 8, workers stand at z = 5.
-std::string PointJson(const std::string& name, float x, bool unlocked) {
-    return Named(R"({"name": "$N", "position": [)" + Num(x) + R"(, 0, 6],
-  "components": [{"$type": "CustomerPoint", "customerManager": "Board",
-    "customerWaitPoint": "$N/CustomerSpot", "playerWaitPoint": "$N/WorkerSpot",
-    "progressCircle": "$N/Circle", "moneyEffectTransform": "$N/MoneyAnchor",
-    "orderBubble": "$N/Bubble", "orderWaitingTime": 1, "isUnlocked": )" +
-                     (unlocked ? "true" : "false") + R"(}],
-  "children": [
-    {"name": "CustomerSpot", "position": [0, 0, 2], "components": [{"$type": "WaitPoint"}]},
-    {"name": "WorkerSpot", "position": [0, 0, -1], "components": [{"$type": "WaitPoint"}]},
-    {"name": "Circle", "active": false, "position": [0, 2, 0],
-     "components": [{"$type": "ProgressCircle", "doneCircle": "$N/Circle/Arc"}],
-     "children": [{"name": "Arc", "components": [{"$type": "SpriteRenderer"}]}]},
-    {"name": "MoneyAnchor", "position": [0, 3, 0]},
-    {"name": "Bubble", "components": [{"$type": "OrderBubble", "spriteRenderer": "$N/Bubble/Frame/Icon",
-       "orderText": "$N/Bubble/Frame/Count", "bubbleObj": "$N/Bubble/Frame"}],
-     "children": [{"name": "Frame", "active": false, "children": [
-       {"name": "Icon", "components": [{"$type": "SpriteRenderer"}]},
-       {"name": "Count", "components": [{"$type": "TextMesh"}]}]}]}]})",
-                 name);
+Node Point(const std::string& name, float x, bool unlocked) {
+    return Node(name)
+        .At(x, 0, 6)
+        .With("CustomerPoint", {{"customerManager", Path("Board")},
+                                {"customerWaitPoint", Here("CustomerSpot")},
+                                {"playerWaitPoint", Here("WorkerSpot")},
+                                {"progressCircle", Here("Circle")},
+                                {"moneyEffectTransform", Here("MoneyAnchor")},
+                                {"orderBubble", Here("Bubble")},
+                                {"orderWaitingTime", 1},
+                                {"isUnlocked", unlocked}})
+        .Child(Node("CustomerSpot").At(0, 0, 2).With("WaitPoint"))
+        .Child(Node("WorkerSpot").At(0, 0, -1).With("WaitPoint"))
+        .Child(kit::ProgressCircle().At(0, 2, 0))
+        .Child(Node("MoneyAnchor").At(0, 3, 0))
+        .Child(kit::OrderBubble());
 }
 
-// An output slot at dx from its station; its worker spot faces `direction`.
-std::string SlotJson(const std::string& station, int index, float dx, const char* direction) {
-    const std::string n = station + "/Slot" + std::to_string(index);
-    return Named(R"({"name": "Slot)" + std::to_string(index) + R"(", "position": [)" + Num(dx) +
-                     R"(, 0, 0],
-  "components": [{"$type": "GetProductPoint", "playerWaitPoint": "$N/Spot",
-    "progressCircle": "$N/Circle", "keystring": "gpp_)" +
-                     station + "_" + std::to_string(index) + R"(", "unlockBox": "$N/Box",
-    "productionObj": "$N/Equipment", "getEffectScript": "$N/Effect"}],
-  "children": [
-    {"name": "Spot", "position": [0, 0, 1.5],
-     "components": [{"$type": "WaitPoint", "direction": ")" +
-                     direction + R"("}]},
-    {"name": "Circle", "active": false, "position": [0, 2, 0],
-     "components": [{"$type": "ProgressCircle", "doneCircle": "$N/Circle/Arc"}],
-     "children": [{"name": "Arc", "components": [{"$type": "SpriteRenderer"}]}]},
-    {"name": "Box", "active": false,
-     "components": [{"$type": "UnlockBoxControl", "boxSpriteRenderer": "$N/Box/Crate"}],
-     "children": [{"name": "Crate", "components": [{"$type": "SpriteRenderer"}]}]},
-    {"name": "Equipment", "active": false, "components": [{"$type": "AppearScript", "$enabled": false}]},
-    {"name": "Effect", "components": [{"$type": "Animator", "$enabled": false}]}]})",
-                 n);
+// Output slot `index` of `station` at dx from it, with its box, equipment and production
+// effect; its worker spot faces `direction`.
+Node Slot(const std::string& station, int index, float dx, const char* direction) {
+    return Node(kit::Numbered("Slot", index))
+        .At(dx, 0, 0)
+        .With("GetProductPoint", {{"playerWaitPoint", Here("Spot")},
+                                  {"progressCircle", Here("Circle")},
+                                  {"keystring", kit::Numbered("gpp_" + station + "_", index)},
+                                  {"unlockBox", Here("Box")},
+                                  {"productionObj", Here("Equipment")},
+                                  {"getEffectScript", Here("Effect")}})
+        .Child(Node("Spot").At(0, 0, 1.5f).With("WaitPoint", {{"direction", direction}}))
+        .Child(kit::ProgressCircle().At(0, 2, 0))
+        .Child(Node("Box")
+                   .Inactive()
+                   .With("UnlockBoxControl", {{"boxSpriteRenderer", Here("Crate")}})
+                   .Child(Node("Crate").With("SpriteRenderer")))
+        .Child(Node("Equipment").Inactive().WithDisabled("AppearScript"))
+        .Child(Node("Effect").WithDisabled("Animator"));
 }
 
 // A station at (x, 0, -6) with two slots, its unlock menu and its station menu. Selling prices
-// start at `price`; reaching level 2 is a star that opens the next slot.
-std::string StationJson(const std::string& name, const char* product, float x, bool first,
-                        float seconds, int price, int unlockCost) {
-    const std::string p = std::to_string(price);
-    return Named(R"({"name": "$N", "position": [)" + Num(x) + R"(, 0, -6],
-  "components": [{"$type": "ProductionPoint", "customerManager": "Board", "productType": ")" +
-                     product + R"(",
-    "productObj": "Item", "productPrice": 1, "getProductTime": )" +
-                     Num(seconds) + R"(,
-    "getProductPoints": ["$N/Slot0", "$N/Slot1"], "keystring": "pp_$N",
-    "isUnlocked": )" +
-                     (first ? "true" : "false") + R"(, "isFirstProduct": )" +
-                     (first ? "true" : "false") + R"(,
-    "tableObj": "$N/Table", "unlockFrame": "$N/Frame", "UnlockMenu": "$N/UnlockMenu",
-    "productionUpgrade": "$N/Menu"}],
-  "children": [
-    {"name": "Table", "active": false, "components": [{"$type": "AppearScript", "$enabled": false}]},
-    {"name": "Frame"},
-    {"name": "Arrow", "active": false},
-    {"name": "UnlockMenu", "components": [{"$type": "ProductionUpgrade", "productionPoint": "$N",
-      "gameManager": "Game", "isUnlockMenu": true, "unlockCost": )" +
-                     std::to_string(unlockCost) + R"(, "upgradeAvailableArrow": "$N/Arrow"}]},
-    {"name": "Menu", "components": [{"$type": "ProductionUpgrade", "productionPoint": "$N",
-      "gameManager": "Game", "lvKey": "lv_$N", "CostList": [10, 20, 30, 40],
-      "SellingPriceList": [)" +
-                     p + ", " + p + "1, " + p + "2, " + p + R"(3],
-      "stars": [{"startLevel": 1, "targetLevel": 2, "isExtraPP": true}],
-      "upgradeAvailableArrow": "$N/Arrow"}]},
-    )" + SlotJson(name, 0, -1.5f, "Right") +
-                     ",\n" + SlotJson(name, 1, 1.5f, "Left") + "]}",
-                 name);
-}
-
-std::string WorkerJson(const std::string& name, float x, bool active) {
-    return Named(R"({"name": "$N", "active": )" + std::string(active ? "true" : "false") +
-                     R"(, "position": [)" + Num(x) + R"(, 0, 0],
-  "components": [{"$type": "NavMeshAgent", "speed": 6, "stoppingDistance": 0.3, "radius": 0.3},
-    {"$type": "Animator"},
-    {"$type": "PlayerControl", "agent": "$N", "customerManager": "Board", "animator": "$N",
-     "stackingPoint": "$N/Hands", "SpriteBody": "$N/Body", "SpriteHead": "$N/Head",
-     "SpriteRightHand": "$N/Hand"}],
-  "children": [{"name": "Hands", "position": [0, 1, 0]}, {"name": "Body", "scale": [1.5, 1, 1]},
-    {"name": "Head"}, {"name": "Hand", "components": [{"$type": "SpriteRenderer"}]}]})",
-                 name);
+// run `price`, then 10 x `price` + 1, + 2, + 3; reaching level 2 is a star that opens the next
+// slot.
+Node Station(const std::string& name, const char* product, float x, bool first, float seconds,
+             int price, int unlockCost) {
+    return Node(name)
+        .At(x, 0, -6)
+        .With("ProductionPoint", {{"customerManager", Path("Board")},
+                                  {"productType", product},
+                                  {"productObj", Path("Item")},
+                                  {"productPrice", 1},
+                                  {"getProductTime", seconds},
+                                  {"getProductPoints", {Here("Slot0"), Here("Slot1")}},
+                                  {"keystring", "pp_" + name},
+                                  {"isUnlocked", first},
+                                  {"isFirstProduct", first},
+                                  {"tableObj", Here("Table")},
+                                  {"unlockFrame", Here("Frame")},
+                                  {"UnlockMenu", Here("UnlockMenu")},
+                                  {"productionUpgrade", Here("Menu")}})
+        .Child(Node("Table").Inactive().WithDisabled("AppearScript"))
+        .Child(Node("Frame"))
+        .Child(Node("Arrow").Inactive())
+        .Child(Node("UnlockMenu")
+                   .With("ProductionUpgrade", {{"productionPoint", Path(name)},
+                                               {"gameManager", Path("Game")},
+                                               {"isUnlockMenu", true},
+                                               {"unlockCost", unlockCost},
+                                               {"upgradeAvailableArrow", Path(name + "/Arrow")}}))
+        .Child(Node("Menu").With(
+            "ProductionUpgrade",
+            {{"productionPoint", Path(name)},
+             {"gameManager", Path("Game")},
+             {"lvKey", "lv_" + name},
+             {"CostList", {10, 20, 30, 40}},
+             {"SellingPriceList", {price, price * 10 + 1, price * 10 + 2, price * 10 + 3}},
+             {"stars", {kit::Fields{{"startLevel", 1}, {"targetLevel", 2}, {"isExtraPP", true}}}},
+             {"upgradeAvailableArrow", Path(name + "/Arrow")}}))
+        .Child(Slot(name, 0, -1.5f, "Right"))
+        .Child(Slot(name, 1, 1.5f, "Left"));
 }
 
 struct Island {
@@ -144,42 +128,38 @@ struct Island {
     float coconutSeconds = 2;
 };
 
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored \
-    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
-#endif
-std::string IslandJson(const Island& island) {
-    std::string objects = R"(
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [60, 1, 40]}]},
-    {"name": "Game", "components": [{"$type": "GameManager"}, {"$type": "MoneyManager"}]},
-    {"name": "Board", "components": [{"$type": "CustomerManager", "moneyManager": "Game",
-      "avaliableCustomers": ["Customer"], "customerPoints": ["P0", "P1", "P2"],
-      "productionPoints": ["Coconut", "Fish"], "customerMovingSpeed": 8, "appearDistance": 4,
-      "isSingleOrder": true, "goodEmojis": ["Happy"], "badEmojis": ["Happy"]}]},
-)";
+// Three points along x at z = 6, the coconut station (the first, to buy) and the fish station
+// at z = -6, workers W0, W1 ... between them from x = 0; customers order one item each.
+TestScene IslandScene(const Island& island) {
+    TestScene scene("Fixture");
+    scene.Add(Node("Ground").At(0, -0.5f, 0).With("NavMeshSurface", {{"size", {60, 1, 40}}}))
+        .Add(Node("Game").With("GameManager").With("MoneyManager"))
+        .Add(Node("Board").With("CustomerManager",
+                                {{"moneyManager", Path("Game")},
+                                 {"avaliableCustomers", {Path("Customer")}},
+                                 {"customerPoints", {Path("P0"), Path("P1"), Path("P2")}},
+                                 {"productionPoints", {Path("Coconut"), Path("Fish")}},
+                                 {"customerMovingSpeed", 8},
+                                 {"appearDistance", 4},
+                                 {"isSingleOrder", true},
+                                 {"goodEmojis", {Path("Happy")}},
+                                 {"badEmojis", {Path("Happy")}}}));
     for (int i = 0; i < 3; ++i)
-        objects += PointJson("P" + std::to_string(i), -6.0f + 6.0f * static_cast<float>(i),
-                             island.points[i]) +
-                   ",\n";
-    objects += StationJson("Coconut", "Coconut", -6, true, island.coconutSeconds, 5, 10) + ",\n";
-    objects += StationJson("Fish", "Fish", 6, false, 1, 9, 50);
+        scene.Add(
+            Point(kit::Numbered("P", i), -6.0f + 6.0f * static_cast<float>(i), island.points[i]));
+    scene.Add(Station("Coconut", "Coconut", -6, true, island.coconutSeconds, 5, 10))
+        .Add(Station("Fish", "Fish", 6, false, 1, 9, 50));
     for (int i = 0; i < island.workers; ++i)
-        objects += ",\n" + WorkerJson("W" + std::to_string(i), 2.0f * static_cast<float>(i),
-                                      island.workersActive);
-    return R"({"name": "Fixture", "objects": [)" + objects + R"(],
-  "templates": [
-    {"name": "Customer", "components": [
-       {"$type": "NavMeshAgent", "$enabled": false, "stoppingDistance": 0.1, "radius": 0.3},
-       {"$type": "Animator"},
-       {"$type": "CustomerControl", "agent": "Customer", "animator": "Customer",
-        "stackingPoint": "Customer/Stack", "emojiTransform": "Customer/Emoji", "emojiHappyChance": 0}],
-     "children": [{"name": "Stack", "position": [0, 1, 0]}, {"name": "Emoji"}]},
-    {"name": "Item"}, {"name": "Happy"}]})";
+        scene.Add(kit::Worker(kit::Numbered("W", i), true)
+                      .Active(island.workersActive)
+                      .At(2.0f * static_cast<float>(i), 0, 0));
+    scene.Template(kit::Customer("Customer", {0, 0, 0}, {{"emojiHappyChance", 0}}))
+        .Template(Node("Item"))
+        .Template(Node("Happy"));
+    return scene;
 }
-#pragma GCC diagnostic pop
 
-class ProductionTest : public ::testing::Test {
+class ProductionTest : public kit::EngineTest {
   protected:
     PreferenceStore& prefs() { return engine.prefs(); }
     // Stores what a previous session left: the station bought, its slots' states.
@@ -188,40 +168,19 @@ class ProductionTest : public ::testing::Test {
         if (slot0) prefs().SetInt("gpp_" + station + "_0", slot0);
         if (slot1) prefs().SetInt("gpp_" + station + "_1", slot1);
     }
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored \
-    "-Wrestrict"  // GCC 12 false positive on "literal" + string (PR 105329)
-#endif
     void Load(const Island& island = {}) {
-        std::string error;
-        ASSERT_TRUE(engine.scenes().LoadSceneFromText(IslandJson(island), "fixture.json", &error))
-            << error;
+        ASSERT_TRUE(kit::Load(engine, IslandScene(island)));
         board = Get<CustomerManager>("Board");
         wallet = Get<MoneyManager>("Game");
         coconut = Get<ProductionPoint>("Coconut");
         fish = Get<ProductionPoint>("Fish");
         for (int i = 0; i < island.workers; ++i)
-            workers.push_back(Get<PlayerControl>("W" + std::to_string(i)));
+            workers.push_back(Get<PlayerControl>(kit::Numbered("W", i)));
         for (int i = 0; i < 3; ++i)
-            points.push_back(Get<CustomerPoint>("P" + std::to_string(i)));
-    }
-#pragma GCC diagnostic pop
-    template <class T>
-    T* Get(const std::string& path) {
-        GameObject* o = engine.scenes().active().FindPath(path);
-        return o ? o->GetComponent<T>() : nullptr;
+            points.push_back(Get<CustomerPoint>(kit::Numbered("P", i)));
     }
     GetProductPoint& Slot(ProductionPoint& station, int i) {
         return *station.getProductPoints[static_cast<size_t>(i)];
-    }
-    template <class Pred>
-    bool RunUntil(Pred done, int maxFrames = 60 * 60) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine.RunFrames(1);
-        }
-        return done();
     }
     // A customer bound to `point`, standing at its wait spot and waiting to be served.
     CustomerControl& StandingCustomer(CustomerPoint& point, ProductType product) {
@@ -245,7 +204,6 @@ class ProductionTest : public ::testing::Test {
         return it == board->tasks.end() ? -1 : static_cast<int>(it - board->tasks.begin());
     }
 
-    Engine engine;
     CustomerManager* board = nullptr;
     MoneyManager* wallet = nullptr;
     ProductionPoint* coconut = nullptr;
@@ -676,7 +634,7 @@ TEST_F(ProductionTest, WalkingMultiplierActsAtHalfStrength) {
     } cases[] = {{{2}, 6, 1}, {{4}, 12, 2}, {{2, 2}, 12, 2}, {{3}, 9, 1.5f}};
     for (const Case& c : cases) {
         Engine local;
-        ASSERT_TRUE(local.scenes().LoadSceneFromText(IslandJson({}), "fixture.json"));
+        ASSERT_TRUE(kit::Load(local, IslandScene({})));
         local.RunFrames(1);
         auto& worker = *local.scenes().active().FindPath("W0")->GetComponent<PlayerControl>();
         for (int f : c.factors)

@@ -1,10 +1,11 @@
 // The service loop: task board, customers, customer points with their bubbles and payments,
-// and the progress circle, on a small island built from scene text.
+// and the progress circle, on a small island of three points and two stations built below.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,94 +31,72 @@
 #include "platform/render/TextMesh.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/kit/StallPieces.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
+using kit::Here;
+using kit::Node;
+using kit::Path;
+using kit::TestScene;
+
 // A customer point at (x, 0, 0): customers wait 3 units towards +z, workers 1 unit.
-std::string PointJson(const std::string& name, float x, bool unlocked, bool active,
-                      bool fixedDirection, bool withPier) {
-    const std::string n = '"' + name;
-    return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
-           R"(, "position": [)" + std::to_string(x) + R"(, 0, 0],
-  "components": [{"$type": "CustomerPoint", "customerManager": "Board",
-    "customerWaitPoint": )" +
-           n + R"(/CustomerSpot", "playerWaitPoint": )" + n + R"(/WorkerSpot",
-    "progressCircle": )" +
-           n + R"(/Circle", "coinEffectObj": )" + n + R"(/Coins",
-    "moneyEarnedEffectObj": "MoneyText", "moneyEffectTransform": )" +
-           n + R"(/MoneyAnchor",
-    "isUnlocked": )" +
-           (unlocked ? "true" : "false") + R"(, "orderBubble": )" + n + R"(/Bubble",
-    "orderWaitingTime": 1, "isFixedDirection": )" +
-           (fixedDirection ? "true" : "false") + R"(,
-    "withPier": )" +
-           (withPier ? "true" : "false") + R"(, "piers": [)" + n + R"(/Pier"]}],
-  "children": [
-    {"name": "Pier", "active": false},
-    {"name": "CustomerSpot", "position": [0, 0, 3], "components": [{"$type": "WaitPoint"}]},
-    {"name": "WorkerSpot", "position": [0, 0, 1],
-     "components": [{"$type": "WaitPoint", "direction": "Left"}]},
-    {"name": "Circle", "active": false, "position": [0, 2, 1],
-     "components": [{"$type": "ProgressCircle", "doneCircle": )" +
-           n + R"(/Circle/Arc", "endPercent": 0}],
-     "children": [{"name": "Arc", "components": [{"$type": "SpriteRenderer"}]}]},
-    {"name": "Coins", "position": [0, 1, 0],
-     "components": [{"$type": "ParticleSystem", "playOnAwake": false}]},
-    {"name": "MoneyAnchor", "position": [0, 3, 0]},
-    {"name": "Bubble", "components": [{"$type": "OrderBubble",
-       "productSprites": ["coconut", "fish", "milk", "sashimi", "icecream"],
-       "spriteRenderer": )" +
-           n + R"(/Bubble/Frame/Icon", "orderText": )" + n + R"(/Bubble/Frame/Count",
-       "bubbleObj": )" +
-           n + R"(/Bubble/Frame"}],
-     "children": [{"name": "Frame", "active": false, "children": [
-       {"name": "Icon", "components": [{"$type": "SpriteRenderer", "sprite": "scene-icon"}]},
-       {"name": "Count", "components": [{"$type": "TextMesh"}]}]}]}
-  ]})";
+Node Point(const std::string& name, float x, bool unlocked, bool active, bool fixedDirection,
+           bool withPier) {
+    return Node(name)
+        .Active(active)
+        .At(x, 0, 0)
+        .With("CustomerPoint", {{"customerManager", Path("Board")},
+                                {"customerWaitPoint", Here("CustomerSpot")},
+                                {"playerWaitPoint", Here("WorkerSpot")},
+                                {"progressCircle", Here("Circle")},
+                                {"coinEffectObj", Here("Coins")},
+                                {"moneyEarnedEffectObj", Path("MoneyText")},
+                                {"moneyEffectTransform", Here("MoneyAnchor")},
+                                {"isUnlocked", unlocked},
+                                {"orderBubble", Here("Bubble")},
+                                {"orderWaitingTime", 1},
+                                {"isFixedDirection", fixedDirection},
+                                {"withPier", withPier},
+                                {"piers", {Here("Pier")}}})
+        .Child(Node("Pier").Inactive())
+        .Child(Node("CustomerSpot").At(0, 0, 3).With("WaitPoint"))
+        .Child(Node("WorkerSpot").At(0, 0, 1).With("WaitPoint", {{"direction", "Left"}}))
+        .Child(kit::ProgressCircle({{"endPercent", 0}}).At(0, 2, 1))
+        .Child(Node("Coins").At(0, 1, 0).With("ParticleSystem", {{"playOnAwake", false}}))
+        .Child(Node("MoneyAnchor").At(0, 3, 0))
+        .Child(kit::OrderBubble(
+            {{"productSprites", {"coconut", "fish", "milk", "sashimi", "icecream"}}},
+            {{"sprite", "scene-icon"}}));
 }
 
-// A station (left disabled: its menus belong to the economy) with one slot.
-std::string StationJson(const std::string& name, const std::string& product, float x, int price,
-                        bool firstProduct) {
-    const std::string n = '"' + name;
-    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, -8],
-  "components": [{"$type": "ProductionPoint", "$enabled": false, "customerManager": "Board",
-    "productType": ")" +
-           product + R"(", "productObj": "Item", "productPrice": )" + std::to_string(price) +
-           R"(, "getProductTime": 1,
-    "getProductPoints": [)" +
-           n + R"(/Slot"], "keystring": "pp_)" + name + R"(",
-    "isUnlocked": true, "isFirstProduct": )" +
-           (firstProduct ? "true" : "false") + R"(}],
-  "children": [{"name": "Slot", "components": [{"$type": "GetProductPoint",
-      "playerWaitPoint": )" +
-           n + R"(/Slot/Spot", "progressCircle": )" + n + R"(/Slot/Circle",
-      "productionPoint": )" +
-           n + R"(", "productObj": "Item", "getProductTime": 1,
-      "keystring": "gpp_)" +
-           name + R"(", "productionObj": )" + n + R"(/Slot/Equipment"}],
-    "children": [
-      {"name": "Spot", "position": [0, 0, 1], "components": [{"$type": "WaitPoint", "direction": "Right"}]},
-      {"name": "Circle", "active": false, "position": [0, 2, 0],
-       "components": [{"$type": "ProgressCircle", "doneCircle": )" +
-           n + R"(/Slot/Circle/Arc", "fillingDuration": 1}],
-       "children": [{"name": "Arc", "components": [{"$type": "SpriteRenderer"}]}]},
-      {"name": "Equipment", "active": false}]}]})";
-}
-
-std::string WorkerJson(const std::string& name, float x) {
-    const std::string n = '"' + name;
-    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, -3],
-  "components": [{"$type": "NavMeshAgent", "speed": 6, "stoppingDistance": 0.3, "radius": 0.3},
-    {"$type": "Animator"},
-    {"$type": "PlayerControl", "agent": )" +
-           n + R"(", "customerManager": "Board", "animator": )" + n + R"(", "stackingPoint": )" +
-           n + R"(/Hands", "SpriteHead": )" + n + R"(/Head",
-     "SpriteRightHand": )" +
-           n + R"(/Hand"}],
-  "children": [{"name": "Hands", "position": [0, 1, 0]}, {"name": "Head"},
-    {"name": "Hand", "components": [{"$type": "SpriteRenderer"}]}]})";
+// A station at (x, 0, -8) with one slot; left disabled, as its menus belong to the economy.
+Node Station(const std::string& name, const std::string& product, float x, int price,
+             bool firstProduct) {
+    return Node(name)
+        .At(x, 0, -8)
+        .WithDisabled("ProductionPoint", {{"customerManager", Path("Board")},
+                                          {"productType", product},
+                                          {"productObj", Path("Item")},
+                                          {"productPrice", price},
+                                          {"getProductTime", 1},
+                                          {"getProductPoints", {Here("Slot")}},
+                                          {"keystring", "pp_" + name},
+                                          {"isUnlocked", true},
+                                          {"isFirstProduct", firstProduct}})
+        .Child(Node("Slot")
+                   .With("GetProductPoint", {{"playerWaitPoint", Here("Spot")},
+                                             {"progressCircle", Here("Circle")},
+                                             {"productionPoint", Path(name)},
+                                             {"productObj", Path("Item")},
+                                             {"getProductTime", 1},
+                                             {"keystring", "gpp_" + name},
+                                             {"productionObj", Here("Equipment")}})
+                   .Child(Node("Spot").At(0, 0, 1).With("WaitPoint", {{"direction", "Right"}}))
+                   .Child(kit::ProgressCircle({{"fillingDuration", 1}}).At(0, 2, 0))
+                   .Child(Node("Equipment").Inactive()));
 }
 
 struct Island {
@@ -129,77 +108,55 @@ struct Island {
     int workers = 0;
 };
 
-std::string IslandJson(const Island& island) {
-    std::string objects =
-        R"(
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"$type": "NavMeshSurface", "size": [36, 1, 32]}]},
-    {"name": "Wallet", "components": [{"$type": "MoneyManager"}]},
-    {"name": "Board", "components": [{"$type": "CustomerManager", "moneyManager": "Wallet",
-      "avaliableCustomers": )" +
-        std::string(island.mixedPool ? R"(["Walker", "Customer"])" : R"(["Customer"])") +
-        R"(, "customerPoints": ["P0", "P1", "P2"],
-      "productionPoints": ["Coconuts", "Fish"], "customerMovingSpeed": 8, "appearDistance": 4,
-      "isSingleOrder": )" +
-        std::string(island.singleOrder ? "true" : "false") + R"(,
-      "goodEmojis": ["Happy"], "badEmojis": ["Sad"]}]},
-)";
-    objects +=
-        PointJson("P0", -6, island.point0, true, island.fixedDirection, island.pierAtP0) + ",\n";
-    objects += PointJson("P1", 0, island.point1, true, island.fixedDirection, false) + ",\n";
-    objects +=
-        PointJson("P2", 6, island.point2, island.point2, island.fixedDirection, false) + ",\n";
-    objects += StationJson("Coconuts", "Coconut", -4, 7, true) + ",\n";
-    objects += StationJson("Fish", "Fish", 4, 11, false);
+// Three points along x (P2 hidden unless unlocked), a coconut and a fish station behind them,
+// the workers between; customers come by boat, or on foot too with `mixedPool`.
+TestScene IslandScene(const Island& island) {
+    TestScene scene("Fixture");
+    scene.Add(Node("Ground").At(0, -0.5f, 0).With("NavMeshSurface", {{"size", {36, 1, 32}}}))
+        .Add(Node("Wallet").With("MoneyManager"))
+        .Add(Node("Board").With(
+            "CustomerManager",
+            {{"moneyManager", Path("Wallet")},
+             {"avaliableCustomers", island.mixedPool ? kit::Value{Path("Walker"), Path("Customer")}
+                                                     : kit::Value{Path("Customer")}},
+             {"customerPoints", {Path("P0"), Path("P1"), Path("P2")}},
+             {"productionPoints", {Path("Coconuts"), Path("Fish")}},
+             {"customerMovingSpeed", 8},
+             {"appearDistance", 4},
+             {"isSingleOrder", island.singleOrder},
+             {"goodEmojis", {Path("Happy")}},
+             {"badEmojis", {Path("Sad")}}}))
+        .Add(Point("P0", -6, island.point0, true, island.fixedDirection, island.pierAtP0))
+        .Add(Point("P1", 0, island.point1, true, island.fixedDirection, false))
+        .Add(Point("P2", 6, island.point2, island.point2, island.fixedDirection, false))
+        .Add(Station("Coconuts", "Coconut", -4, 7, true))
+        .Add(Station("Fish", "Fish", 4, 11, false));
     for (int i = 0; i < island.workers; ++i)
-        objects +=
-            ",\n" + WorkerJson("Worker" + std::to_string(i), -2.0f + 4.0f * static_cast<float>(i));
-    return R"({"name": "Fixture", "objects": [)" + objects + R"(],
-  "templates": [
-    {"name": "Customer", "components": [
-       {"$type": "NavMeshAgent", "$enabled": false, "stoppingDistance": 0.1, "radius": 0.3},
-       {"$type": "Animator"},
-       {"$type": "CustomerControl", "agent": "Customer", "animator": "Customer",
-        "stackingPoint": "Customer/Stack", "emojiTransform": "Customer/Emoji", "emojiHappyChance": 1,
-        "spindrift": "Customer/Spray"}],
-     "children": [{"name": "Stack", "position": [0, 1, 0]}, {"name": "Emoji", "position": [0, 2, 0]},
-                  {"name": "Spray"}]},
-    {"name": "Walker", "components": [
-       {"$type": "NavMeshAgent", "$enabled": false, "stoppingDistance": 0.1, "radius": 0.3},
-       {"$type": "Animator"},
-       {"$type": "CustomerControl", "agent": "Walker", "animator": "Walker",
-        "stackingPoint": "Walker/Stack", "emojiTransform": "Walker/Emoji"}],
-     "children": [{"name": "Stack", "position": [0, 1, 0]}, {"name": "Emoji", "position": [0, 2, 0]}]},
-    {"name": "Item"}, {"name": "Happy"}, {"name": "Sad"},
-    {"name": "MoneyText", "components": [{"$type": "TextMesh"}, {"$type": "MoneyEarnedEffect", "amountText": "MoneyText"}]}
-  ]})";
+        scene.Add(kit::Worker(kit::Numbered("Worker", i))
+                      .At(-2.0f + 4.0f * static_cast<float>(i), 0, -3));
+    scene
+        .Template(kit::Customer("Customer", {0, 2, 0},
+                                {{"emojiHappyChance", 1}, {"spindrift", Here("Spray")}})
+                      .Child(Node("Spray")))
+        .Template(kit::Customer("Walker", {0, 2, 0}))
+        .Template(Node("Item"))
+        .Template(Node("Happy"))
+        .Template(Node("Sad"))
+        .Template(
+            Node("MoneyText").With("TextMesh").With("MoneyEarnedEffect", {{"amountText", Here()}}));
+    return scene;
 }
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public kit::EngineTest {
   protected:
     void Load(const Island& island = {}) {
-        std::string error;
-        ASSERT_TRUE(engine.scenes().LoadSceneFromText(IslandJson(island), "fixture.json", &error))
-            << error;
+        ASSERT_TRUE(kit::Load(engine, IslandScene(island)));
         board = Get<CustomerManager>("Board");
         wallet = Get<MoneyManager>("Wallet");
         for (const char* p : {"P0", "P1", "P2"})
             points.push_back(Get<CustomerPoint>(p));
         coconuts = Get<ProductionPoint>("Coconuts");
         fish = Get<ProductionPoint>("Fish");
-    }
-    template <class T>
-    T* Get(const std::string& path) {
-        GameObject* o = engine.scenes().active().FindPath(path);
-        return o ? o->GetComponent<T>() : nullptr;
-    }
-    // Steps frames until `done` holds; false after `maxFrames`.
-    template <class Pred>
-    bool RunUntil(Pred done, int maxFrames = 60 * 60) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine.RunFrames(1);
-        }
-        return done();
     }
     // A customer bound to `point`, already standing at its wait spot (no walk in).
     CustomerControl& StandingCustomer(CustomerPoint& point, ProductType product, int amount) {
@@ -236,7 +193,6 @@ class ServiceTest : public ::testing::Test {
         return worker;
     }
 
-    Engine engine;
     CustomerManager* board = nullptr;
     MoneyManager* wallet = nullptr;
     std::vector<CustomerPoint*> points;
@@ -801,39 +757,43 @@ TEST_F(ServiceTest, IslandServesCustomersOneAfterAnotherAtItsPoint) {
 // Scene data the loader accepts but a piece is missing from: the island goes on serving where
 // it still can, and stands still (no crash) where it cannot.
 TEST_F(ServiceTest, IslandWithAPieceMissingServesWhereItCanAndNeverCrashes) {
+    using Values = std::vector<kit::Value>;
     struct Case {
         const char* what;
-        const char* remove;   // text taken out of the island
-        const char* replace;  // and what stands there instead
+        const char* object;  // whose component loses a field
+        const char* component;
+        const char* field;
+        std::optional<kit::Value> instead;  // what stands there instead; none: left out
         bool serves;
         const char* logged = nullptr;  // part of a message the case must log
     } cases[] = {
-        {"point without its circle", R"("progressCircle": "P0/Circle",)", "", true},
-        {"slot without its circle", R"("progressCircle": "Coconuts/Slot/Circle",)", "", true},
-        {"point without a customer spot", R"("customerWaitPoint": "P0/CustomerSpot",)", "", true},
-        {"point without a worker spot", R"("playerWaitPoint": "P0/WorkerSpot",)", "", true},
-        {"customer without an agent", R"("agent": "Customer",)", "", true},
-        {"customer without a stack", R"("stackingPoint": "Customer/Stack",)", "", true},
-        {"no happy emojis", R"("goodEmojis": ["Happy"])", R"("goodEmojis": [])", true},
-        {"customer list entry left empty", R"("avaliableCustomers": ["Customer"])",
-         R"("avaliableCustomers": [null])", false},
-        {"worker without an agent", R"("agent": "Worker0",)", "", false, "has no agent"},
+        {"point without its circle", "P0", "CustomerPoint", "progressCircle", {}, true},
+        {"slot without its circle", "Coconuts/Slot", "GetProductPoint", "progressCircle", {}, true},
+        {"point without a customer spot", "P0", "CustomerPoint", "customerWaitPoint", {}, true},
+        {"point without a worker spot", "P0", "CustomerPoint", "playerWaitPoint", {}, true},
+        {"customer without an agent", "Customer", "CustomerControl", "agent", {}, true},
+        {"customer without a stack", "Customer", "CustomerControl", "stackingPoint", {}, true},
+        {"no happy emojis", "Board", "CustomerManager", "goodEmojis", Values{}, true},
+        {"customer list entry left empty", "Board", "CustomerManager", "avaliableCustomers",
+         Values{nullptr}, false},
+        {"worker without an agent", "Worker0", "PlayerControl", "agent", {}, false, "has no agent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.prefs().SetInt("gpp_Coconuts", static_cast<int>(GPPStatus::Ready));
-        std::string text =
-            IslandJson({.point0 = true, .point1 = false, .singleOrder = true, .workers = 1});
-        const size_t at = text.find(c.remove);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, std::string(c.remove).size(), c.replace);
+        TestScene island =
+            IslandScene({.point0 = true, .point1 = false, .singleOrder = true, .workers = 1});
+        kit::ComponentData& component = island.Find(c.object).Component(c.component);
+        if (c.instead)
+            component.Set(c.field, *c.instead);
+        else
+            component.Drop(c.field);
         LogCapture log;
-        std::string error;
-        ASSERT_TRUE(engine.scenes().LoadSceneFromText(text, "fixture.json", &error)) << error;
+        ASSERT_TRUE(kit::Load(engine, island));
         auto* wallet = engine.FindObjectOfType<MoneyManager>();
         auto* station = Get<ProductionPoint>("Coconuts");
         station->UpdateReadyGetProductPoint();
-        const bool paid = RunUntil([&] { return wallet->currentCoin > 0; }, 60 * 40);
+        const bool paid = RunUntil([&] { return wallet->currentCoin > 0; }, 60 * 40).held;
         EXPECT_EQ(paid, c.serves);
         if (paid) {
             EXPECT_EQ(wallet->currentCoin, station->productPrice);

@@ -16,12 +16,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animation.h"
 #include "platform/render/Animator.h"
-#include "tests/game/presentation/PresentationTestKit.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
-using namespace presentation_test;
+using kit::Near;
+using kit::RunUntil;
 
 // Which of the cow's three booleans are on, as "S", "W", "I" letters.
 std::string Phase(const Animator& a) {
@@ -67,15 +68,15 @@ TEST(CowMovementTest, WalksToTargetsInsideItsSquareAroundTheStartAndFacesTheWay)
         Engine engine;
         Cow cow(engine, 2, speed);
         for (int trip = 0; trip < 3; ++trip) {
-            ASSERT_GT(RunUntil(engine, [&] { return cow.animator->GetBool("Walk"); }), 0);
+            ASSERT_TRUE(RunUntil(
+                engine, [&] { return cow.animator->GetBool("Walk"); }, 6000));
             const Vector3 target = cow.movement->targetPosition;
             EXPECT_LE(std::fabs(target.x - 3), 2.0f);
             EXPECT_LE(std::fabs(target.z + 2), 2.0f);
             EXPECT_EQ(target.y, 0);
             const Vector3 from = cow.transform->position();
-            ASSERT_GT(RunUntil(
-                          engine, [&] { return cow.animator->GetBool("Idle"); }, 600),
-                      0)
+            ASSERT_TRUE(RunUntil(
+                engine, [&] { return cow.animator->GetBool("Idle"); }, 600))
                 << "speed " << speed << " trip " << trip;
             EXPECT_LE(Vector3::Distance(cow.transform->position(), target), 0.1f);
             if (Vector3::Distance(target, from) > 0.2f) {

@@ -19,12 +19,12 @@
 #include "platform/base/Log.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/PreferenceStore.h"
-#include "tests/game/presentation/PresentationTestKit.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
-using namespace presentation_test;
+using kit::Near;
 
 template <class T>
 std::vector<Vector3> Positions(Engine& engine) {

@@ -18,9 +18,9 @@
 #include "Scripts/presentation/UIBoune.h"
 #include "Scripts/presentation/UIPopUpEffect.h"
 #include "Scripts/presentation/UIShaker.h"
+#include "platform/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
-#include "tests/game/presentation/PresentationTestKit.h"
 
 namespace isle {
 namespace {

@@ -13,12 +13,13 @@
 #include "Scripts/presentation/UIShaker.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "tests/game/presentation/PresentationTestKit.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
-using namespace presentation_test;
+using kit::kFrame;
+using kit::Near;
 
 constexpr Vector3 kSquash{0.9f, 1.2f, 0.9f};
 

@@ -10,12 +10,14 @@
 #include "Scripts/presentation/TreeBendEffectScript.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteRenderer.h"
-#include "tests/game/presentation/PresentationTestKit.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
-using namespace presentation_test;
+using kit::kFrame;
+using kit::Near;
+using kit::RunUntil;
 
 // Whether `scales` passes through each of `marks` in order (within eps).
 bool PassesInOrder(const std::vector<Vector3>& scales, const std::vector<Vector3>& marks,
@@ -134,8 +136,12 @@ TEST_F(ChoppingTest, EachEnableChopsAfreshWithOneLoop) {
         engine.RunSeconds(0.25f);
         ASSERT_TRUE(Near(KnifeAt(), {-0.4f, 0.3f, 0}, 0.05f)) << round;
         // One stroke takes 1.1 s and ends back at the stroke's start with the pose of creation.
-        int frames = RunUntil(engine, [&] { return KnifeAt().z < -0.1f; });
-        frames += RunUntil(engine, [&] { return KnifeAt().z == 0; });
+        int frames = RunUntil(
+                         engine, [&] { return KnifeAt().z < -0.1f; }, 6000)
+                         .frames;
+        frames += RunUntil(
+                      engine, [&] { return KnifeAt().z == 0; }, 6000)
+                      .frames;
         EXPECT_NEAR(frames * kFrame, 1.1f, 0.1f) << round;
         EXPECT_LT(Quaternion::Angle(knife->transform().localRotation, Quaternion::Euler(0, 0, 10)),
                   0.01f);

@@ -11,11 +11,12 @@
 #include "platform/navigation/NavPatrol.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/scenes/SceneManager.h"
+#include "tests/kit/TestKit.h"
 
 namespace isle {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using kit::kFrame;
 
 float Yaw(const Transform& t) {
     Vector3 f = t.rotation() * Vector3::forward();
@@ -32,7 +33,7 @@ bool WorkerArrived(const NavMeshAgent& a) {
 }
 
 // A 60 x 40 island with its top at y = 0, built the way a scene load builds it.
-class NavMeshAgentTest : public ::testing::Test {
+class NavMeshAgentTest : public kit::EngineTest {
   protected:
     void SetUp() override {
         GameObject& ground = engine.CreateObject("Ground");
@@ -49,18 +50,6 @@ class NavMeshAgentTest : public ::testing::Test {
         o.transform().localPosition = at;
         return o.AddComponent<NavMeshAgent>();
     }
-
-    // Frames until `done` holds; the number of frames, or -1 past `maxFrames`.
-    template <class Done>
-    int RunUntil(Done done, int maxFrames) {
-        for (int frame = 1; frame <= maxFrames; ++frame) {
-            engine.Step(kDt);
-            if (done()) return frame;
-        }
-        return -1;
-    }
-
-    Engine engine;
 };
 
 TEST_F(NavMeshAgentTest, ObjectFollowsTheAgentAndBothArrivalChecksHold) {
@@ -71,13 +60,12 @@ TEST_F(NavMeshAgentTest, ObjectFollowsTheAgentAndBothArrivalChecksHold) {
     ASSERT_TRUE(a.SetDestination({5, 0, 30}));
     EXPECT_TRUE(a.pathPending());
     EXPECT_EQ(a.remainingDistance(), Mathf::Infinity);
-    int frames = RunUntil(
+    ASSERT_TRUE(RunUntil(
         [&] {
             EXPECT_EQ(a.transform().position(), a.nextPosition());
             return CustomerArrived(a);
         },
-        60 * 10);
-    ASSERT_GT(frames, 0);
+        60 * 10));
     EXPECT_TRUE(WorkerArrived(a)) << "on the same frame";
     EXPECT_GT(a.destination().z, 19.0f) << "on the shore, less the figures' radius";
     EXPECT_LT(a.destination().z, 20.0f);
@@ -90,8 +78,8 @@ TEST_F(NavMeshAgentTest, ObjectTurnsTowardsItsWayAtAngularSpeed) {
     // The crowd's first step, at the end of the second frame, sets it walking; from then on it
     // turns every frame, between steps too.
     for (int frame = 1; frame <= 30; ++frame) {
-        engine.Step(kDt);
-        EXPECT_NEAR(Yaw(a.transform()), (frame - 1) * 120.0f * kDt, 0.05f) << "frame " << frame;
+        engine.Step(kFrame);
+        EXPECT_NEAR(Yaw(a.transform()), (frame - 1) * 120.0f * kFrame, 0.05f) << "frame " << frame;
     }
     RunUntil([&] { return Yaw(a.transform()) > 89.99f; }, 60);
     EXPECT_NEAR(Yaw(a.transform()), 90.0f, 0.01f) << "and no further";
@@ -99,7 +87,7 @@ TEST_F(NavMeshAgentTest, ObjectTurnsTowardsItsWayAtAngularSpeed) {
     NavMeshAgent& fixed = Figure({5, 0, -8});
     fixed.updateRotation = false;
     fixed.SetDestination({15, 0, -8});
-    RunUntil([&] { return false; }, 30);
+    engine.RunFrames(30);
     EXPECT_EQ(fixed.transform().rotation(), Quaternion::identity());
 }
 
@@ -107,11 +95,11 @@ TEST_F(NavMeshAgentTest, WithoutPositionUpdatesTheObjectStaysBehind) {
     NavMeshAgent& a = Figure({5, 0, 5});
     a.updatePosition = false;
     a.SetDestination({10, 0, 5});
-    RunUntil([] { return false; }, 30);
+    engine.RunFrames(30);
     EXPECT_EQ(a.transform().position(), Vector3(5, 0, 5));
     EXPECT_GT(a.nextPosition().x, 5.5f) << "the agent walks on";
     a.updatePosition = true;
-    engine.Step(kDt);
+    engine.Step(kFrame);
     EXPECT_EQ(a.transform().position(), a.nextPosition())
         << "switched back on, the object catches up";
 }
@@ -119,7 +107,7 @@ TEST_F(NavMeshAgentTest, WithoutPositionUpdatesTheObjectStaysBehind) {
 // A figure that stands long enough sits crowd steps out; its object still follows it about.
 TEST_F(NavMeshAgentTest, AStandingFigureStillFollowsHandMovesAndCatchesUp) {
     NavMeshAgent& a = Figure({5, 0, 5});
-    RunUntil([] { return false; }, 60);
+    engine.RunFrames(60);
     const uint64_t rested = engine.navigation().restedAgentSteps();
     engine.RunFrames(2);  // a crowd step
     ASSERT_GT(engine.navigation().restedAgentSteps(), rested) << "it should be resting";
@@ -127,10 +115,10 @@ TEST_F(NavMeshAgentTest, AStandingFigureStillFollowsHandMovesAndCatchesUp) {
     engine.RunFrames(2);
     EXPECT_EQ(a.nextPosition(), Vector3(-4, 0, 3))
         << "moved by hand, the agent comes along at the next crowd step";
-    RunUntil([] { return false; }, 60);
+    engine.RunFrames(60);
     a.updatePosition = false;
     a.transform().SetPosition({8, 0, 8});
-    RunUntil([] { return false; }, 10);
+    engine.RunFrames(10);
     EXPECT_EQ(a.nextPosition(), Vector3(-4, 0, 3));
     a.updatePosition = true;
     engine.RunFrames(2);
@@ -143,16 +131,16 @@ TEST_F(NavMeshAgentTest, AStandingFigureStillFollowsHandMovesAndCatchesUp) {
 TEST_F(NavMeshAgentTest, AWalkingFiguresObjectMovesEveryFrame) {
     NavMeshAgent& a = Figure({5, 0, 5});
     a.SetDestination({25, 0, 5});
-    RunUntil([] { return false; }, 21);
+    engine.RunFrames(21);
     for (int frame = 0; frame < 6; ++frame) {
         const float before = a.transform().position().x;
-        engine.Step(kDt);
+        engine.Step(kFrame);
         EXPECT_GT(a.transform().position().x, before + 0.02f) << "frame " << frame;
         EXPECT_EQ(a.transform().position(), a.nextPosition());
     }
     ASSERT_GT(engine.navigation().sinceCrowdStep(), 0.0f) << "between steps";
     a.transform().SetPosition({5, 0, -5});
-    engine.Step(kDt);
+    engine.Step(kFrame);
     EXPECT_EQ(engine.navigation().sinceCrowdStep(), 0.0f);
     EXPECT_NEAR(a.nextPosition().z, -5.0f, 0.01f) << "moved by hand, the agent comes along";
     EXPECT_GT(a.nextPosition().x, 5.0f) << "and walks on";
@@ -163,18 +151,18 @@ TEST_F(NavMeshAgentTest, AWalkingFiguresObjectMovesEveryFrame) {
 TEST_F(NavMeshAgentTest, MovingTheObjectByHandTakesTheAgentAlong) {
     NavMeshAgent& a = Figure({5, 0, 5});
     a.SetDestination({10, 0, 5});
-    RunUntil([] { return false; }, 20);
+    engine.RunFrames(20);
     a.transform().SetPosition({-10, 0, -10});
-    engine.Step(kDt);
+    engine.Step(kFrame);
     EXPECT_LT(Vector3::Distance(a.nextPosition(), {-10, 0, -10}), 0.1f);
-    ASSERT_GT(RunUntil([&] { return CustomerArrived(a); }, 60 * 10), 0) << "still on its way";
+    ASSERT_TRUE(RunUntil([&] { return CustomerArrived(a); }, 60 * 10)) << "still on its way";
     EXPECT_LT(Vector3::Distance(a.transform().position(), {10, 0, 5}), 0.02f);
 }
 
 TEST_F(NavMeshAgentTest, DisablingRemovesTheAgentAndEnablingPlacesItAgain) {
     NavMeshAgent& a = Figure({5, 0, 5});
     a.SetDestination({10, 0, 5});
-    RunUntil([] { return false; }, 20);
+    engine.RunFrames(20);
     a.SetEnabled(false);
     EXPECT_EQ(engine.navigation().agentCount(), 0);
     EXPECT_FALSE(a.pathPending());
@@ -186,7 +174,7 @@ TEST_F(NavMeshAgentTest, DisablingRemovesTheAgentAndEnablingPlacesItAgain) {
         EXPECT_TRUE(log.Contains("needs an enabled agent"));
     }
     Vector3 left = a.transform().position();
-    RunUntil([] { return false; }, 20);
+    engine.RunFrames(20);
     EXPECT_EQ(a.transform().position(), left) << "a disabled agent moves nothing";
     a.transform().SetPosition({-5, 2, -5});
     a.SetEnabled(true);
@@ -198,32 +186,32 @@ TEST_F(NavMeshAgentTest, DisablingRemovesTheAgentAndEnablingPlacesItAgain) {
 TEST_F(NavMeshAgentTest, SpeedAndAccelerationChangesTakeEffectWhileWalking) {
     NavMeshAgent& a = Figure({-25, 0, 0});
     a.SetDestination({25, 0, 0});
-    RunUntil([] { return false; }, 60);
+    engine.RunFrames(60);
     EXPECT_NEAR(a.velocity().magnitude(), 3.5f, 0.01f);
     a.speed = 1.0f;
-    RunUntil([] { return false; }, 30);  // 2.5 units/s less at 8 units/s² takes 0.31 s
+    engine.RunFrames(30);  // 2.5 units/s less at 8 units/s² takes 0.31 s
     EXPECT_NEAR(a.velocity().magnitude(), 1.0f, 0.01f);
     a.acceleration = 80.0f;
     a.speed = 5.0f;
-    RunUntil([] { return false; }, 4);  // 4 units/s more at 80 units/s² takes 0.05 s
+    engine.RunFrames(4);  // 4 units/s more at 80 units/s² takes 0.05 s
     EXPECT_NEAR(a.velocity().magnitude(), 5.0f, 0.01f);
 }
 
 TEST_F(NavMeshAgentTest, IsStoppedHaltsAndResetPathDropsThePath) {
     NavMeshAgent& a = Figure({-25, 0, 0});
     a.SetDestination({25, 0, 0});
-    RunUntil([] { return false; }, 30);
+    engine.RunFrames(30);
     a.isStopped = true;
-    RunUntil([] { return false; }, 60);
+    engine.RunFrames(60);
     EXPECT_EQ(a.velocity(), Vector3::zero());
     EXPECT_TRUE(a.hasPath());
     a.isStopped = false;
-    RunUntil([] { return false; }, 60);
+    engine.RunFrames(60);
     EXPECT_GT(a.velocity().magnitude(), 3.0f);
     a.ResetPath();
     EXPECT_FALSE(a.hasPath());
     EXPECT_EQ(a.destination(), a.nextPosition()) << "no destination: reads as where it is";
-    RunUntil([] { return false; }, 60);
+    engine.RunFrames(60);
     EXPECT_EQ(a.velocity(), Vector3::zero());
 }
 
@@ -250,7 +238,7 @@ TEST_F(NavMeshAgentTest, PatrolGoesRoundItsWaypointsAndStopsWhenNoneIsLeft) {
     auto& patrol = agent.gameObject().AddComponent<NavPatrol>();
     patrol.waypoints = {nullptr, &east, &west};  // an empty entry is passed over
     patrol.pauseSeconds = 0;
-    ASSERT_GT(RunUntil([&] { return patrol.laps >= 3; }, 60 * 20), 0);
+    ASSERT_TRUE(RunUntil([&] { return patrol.laps >= 3; }, 60 * 20));
     // With every waypoint gone the routine ends; it must not spin inside a frame.
     engine.DestroyImmediate(east);
     engine.DestroyImmediate(west);
@@ -302,7 +290,7 @@ TEST(NavMeshSceneTest, SceneLoadBakesEnabledSurfacesOfActiveObjectsOnly) {
     walker->SetDestination({20, 0, 0});
     int frames = 0;
     while (++frames < 60 * 30 && !CustomerArrived(*walker))
-        engine.Step(kDt);
+        engine.Step(kFrame);
     EXPECT_TRUE(CustomerArrived(*walker));
     EXPECT_TRUE(WorkerArrived(*walker));
 }
