@@ -91,7 +91,10 @@ std::string IslandJson() {
        {"name": "Blocker", "active": false, "components": [
          {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
          {"$type": "Image"}]}]}]},
-    {"name": "Progress", "components": [{"$type": "MainProgression", "totalUpgradesCount": 4}]},
+    {"name": "Progress", "components": [{"$type": "MainProgression", "totalUpgradesCount": 4,
+       "progressText": "Progress/Count", "progressFill": "Progress/Fill"}],
+     "children": [{"name": "Count", "components": [{"$type": "Text"}]},
+                  {"name": "Fill", "components": [{"$type": "Image", "fillMethod": "Horizontal"}]}]},
     {"name": "Touch", "components": [{"$type": "TouchManager"}]},
     {"name": "Board", "components": [{"$type": "CustomerManager"}]},
     {"name": "Station", "tag": "ProductionPoint", "position": [0, 2, 0], "components": [
@@ -119,6 +122,8 @@ std::string IslandJson() {
          "CostList": [15, 20, 30, 40, 50], "SellingPriceList": [2, 3, 4, 5, 6],
          "level_Text": ")" +
            panel + R"(Level", "price_Text": ")" + panel + R"(Price",
+         "nextPrice_Text": ")" +
+           panel + R"(Next",
          "duration_Text": ")" +
            panel + R"(Duration", "upgradeCost_Text": ")" + panel + R"(Cost",
          "upgradeCostMax_Text": ")" +
@@ -145,6 +150,7 @@ std::string IslandJson() {
         {"name": "StationPanel", "active": false, "children": [
           {"name": "Level", "components": [{"$type": "Text"}]},
           {"name": "Price", "components": [{"$type": "Text"}]},
+          {"name": "Next", "components": [{"$type": "Text"}]},
           {"name": "Duration", "components": [{"$type": "Text"}]},
           {"name": "Cost", "components": [{"$type": "Text"}]},
           {"name": "Max", "components": [{"$type": "Text"}]},
@@ -432,6 +438,25 @@ TEST_F(EconomyTest, TheLevelCostIsTheAdjustedTableEntryTruncated) {
     EXPECT_TRUE(stationMenu->isUpgradeAvailable) << "22 coins reach the price";
     EXPECT_TRUE(Shown("Station/Arrow"));
     EXPECT_EQ(Get<Image>("Station/Menus/StationPanel/Base")->sprite, "base_ok");
+}
+
+TEST_F(EconomyTest, TheMenuShowsWhatTheNextLevelSellsAtAndTheIslandsLevelsBought) {
+    LoadBought(1, 1000);
+    station->priceMultiplier = 3;
+    stationMenu->MenuUpdate(true);
+    EXPECT_EQ(TextOf("Station/Menus/StationPanel/Price"), "6");
+    EXPECT_EQ(TextOf("Station/Menus/StationPanel/Next"), "\u2192 9") << "level 2's 3, tripled";
+    auto* progress = Get<MainProgression>("Progress");
+    stationMenu->ShowUpgradeMenu();
+    for (int level = 2; level <= 5; ++level) {
+        stationMenu->PointerDown();
+        stationMenu->PointerUp();
+        ASSERT_EQ(stationMenu->level, level);
+        EXPECT_EQ(TextOf("Progress/Count"), std::to_string(level - 1) + " / 4 levels");
+        EXPECT_FLOAT_EQ(Get<Image>("Progress/Fill")->fillAmount, (level - 1) / 4.0f);
+    }
+    EXPECT_EQ(progress->currentUpgradesCount, 4);
+    EXPECT_FALSE(Shown("Station/Menus/StationPanel/Next")) << "nothing beyond the top level";
 }
 
 TEST_F(EconomyTest, TheDurationLabelShowsOneDecimalOnlyWhenThereIsAFraction) {
