@@ -72,12 +72,13 @@ def bottle(table, water_y, z, canvas):
     # Between the middle of the shore and the right pier, clear of the boats at its end.
     x, bz = table.get("bottle_at", (1.2, z + (-1.4 if z > 0 else 1.4)))
     # The letter on its paper over the dimmed island; a tap on the dim or the close button
-    # puts it away (the paper itself takes taps, so reading it closes nothing).
+    # puts it away, one on the paper does not.
     node = Node("BottleLetter", pos=(x, water_y, bz))
     hide = [Binding(node, "HideMsg", component="BottleLetter")]
     panel = ui("BottleMessage", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
                comps=[image(color="#000000a0", raycast=True), C("Button", onClick=hide)])
-    paper = ui("Paper", size=(880, 560), comps=[image("letter_paper", raycast=True)])
+    # The paper's own button, bound to nothing, keeps its taps from reaching the dim's.
+    paper = ui("Paper", size=(880, 560), comps=[image("letter_paper", raycast=True), C("Button")])
     message = label("Message", "", pos=(0, 0), size=(740, 280), fsize=46, color="#4a2f1f")
     message.comp("Text")["alignment"] = "UpperLeft"
     message.comp("Text")["lineSpacing"] = 1.15

@@ -11,6 +11,7 @@
 #include "Scripts/economy/MainUpgradeContent.h"
 #include "Scripts/economy/MainUpgradePanel.h"
 #include "Scripts/economy/MoneyManager.h"
+#include "Scripts/economy/NextLevelPanel.h"
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockBoxControl.h"
 #include "Scripts/presentation/TutorialGuide.h"
@@ -157,6 +158,16 @@ TEST_F(TutorialGuideTest, TheUpgradesTutorialPointsAtTheButtonAndTheRowWhileTheP
     ExpectShows(TutorialStep::BuyUpgrade, guide->buyUpgradeText);
     TapUi(upgrades.firstUpgrade->upgradeButtonImage->gameObject());
     EXPECT_TRUE(upgrades.firstUpgrade->isUpgraded);
+    ExpectHidden();
+}
+
+TEST_F(TutorialGuideTest, TheNextIslandTutorialPointsAtTheIslandButtonUntilItIsPressed) {
+    Open();
+    NextLevelPanel& offer = *guide->nextLevelPanel;
+    offer.OnPPUpgrade(15);  // the watched station reaches level 15
+    ASSERT_EQ(Time::timeScale(), 0);
+    ExpectShows(TutorialStep::NextIsland, guide->nextIslandText);
+    offer.ShowNextLevelPanel();
     ExpectHidden();
 }
 
