@@ -159,7 +159,8 @@ TutorialStep TutorialGuide::CurrentStep(std::optional<Rect>& target) const {
 }
 
 void TutorialGuide::LateUpdate() {
-    if (!hand || !caption) return;
+    // Unseen runs (headless) have nobody to guide; the island plays the same without it.
+    if (!hand || !caption || !Engine::presentationShown()) return;
     std::optional<Rect> target;
     step = CurrentStep(target);
     if (step == TutorialStep::None || !target) {
