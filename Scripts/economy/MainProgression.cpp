@@ -6,6 +6,7 @@
 #include "Scripts/economy/NextLevelPanel.h"
 #include "platform/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace isle {
 
@@ -16,6 +17,8 @@ ISLE_COMPONENT(MainProgression) {
     c.Field("currentPercentage", &MainProgression::currentPercentage);
     c.Field("currentDisplayPercentage", &MainProgression::currentDisplayPercentage);
     c.Field("nextLevelPanel", &MainProgression::nextLevelPanel);
+    c.Field("progressText", &MainProgression::progressText);
+    c.Field("progressFill", &MainProgression::progressFill);
     c.Method("SetMaxFilled", &MainProgression::SetMaxFilled);
 }
 
@@ -27,6 +30,7 @@ void MainProgression::UpgradeAdded(bool isIngame, int32_t amout) {
         nextLevelPanel->isAllUpgraded = true;
         nextLevelPanel->CheckIfUpgradeAvailable();
     }
+    ShowCount();
     if (isIngame) {
         ShowProgression(0.5f);
     } else {
@@ -61,6 +65,15 @@ Routine MainProgression::ProgressCoro(float _time) {
     } while (t < _time);
     currentDisplayPercentage = currentPercentage;
     Fill(currentDisplayPercentage);
+}
+
+void MainProgression::ShowCount() {
+    if (progressText)
+        progressText->text = std::to_string(std::min(currentUpgradesCount, totalUpgradesCount)) +
+                             " / " + std::to_string(totalUpgradesCount) + " levels";
+    if (progressFill)
+        progressFill->fillAmount =
+            std::isnan(currentPercentage) ? 0.0f : std::clamp(currentPercentage, 0.0f, 1.0f);
 }
 
 void MainProgression::SetMaxFilled() {

@@ -10,6 +10,7 @@ namespace isle {
 
 class Image;
 class NextLevelPanel;
+class Text;
 
 class MainProgression : public Component {
   public:
@@ -20,6 +21,8 @@ class MainProgression : public Component {
     float currentDisplayPercentage = 0;
     RoutineHandle barProgressCoro;
     Ref<NextLevelPanel> nextLevelPanel;
+    Ref<Text> progressText;   // optional: "12 / 40 levels", in the next-island panel
+    Ref<Image> progressFill;  // optional: a second bar there, filled at once
 
     void OnDisable() override;
     void UpgradeAdded(bool isIngame, int32_t amout);
@@ -29,6 +32,7 @@ class MainProgression : public Component {
 
   private:
     void Fill(float amount);
+    void ShowCount();
 };
 
 }  // namespace isle

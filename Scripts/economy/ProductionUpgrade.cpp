@@ -54,6 +54,7 @@ ISLE_COMPONENT(ProductionUpgrade) {
     c.Field("maxLv", &ProductionUpgrade::maxLv);
     c.Field("level_Text", &ProductionUpgrade::level_Text);
     c.Field("price_Text", &ProductionUpgrade::price_Text);
+    c.Field("nextPrice_Text", &ProductionUpgrade::nextPrice_Text);
     c.Field("duration_Text", &ProductionUpgrade::duration_Text);
     c.Field("upgradeCost_Text", &ProductionUpgrade::upgradeCost_Text);
     c.Field("upgradeButtonImage", &ProductionUpgrade::upgradeButtonImage);
@@ -237,6 +238,11 @@ void ProductionUpgrade::MenuUpdate(bool isIngame) {
     SetText(duration_Text, DurationText(productionPoint ? productionPoint->getProductTime : 0));
     maxLv = static_cast<int32_t>(CostList.size());
     if (level < maxLv) {
+        const int32_t nextPrice =
+            ClampToInt32(static_cast<double>(LevelEntry(SellingPriceList, level + 1)) *
+                         static_cast<double>(multiplier));
+        SetShown(nextPrice_Text, true);
+        SetText(nextPrice_Text, "\u2192 " + DataManager::CoinFormatting(int64_t{nextPrice}));
         SetShown(upgradeButtonCoinImage, true);
         SetShown(upgradeCost_Text, true);
         SetShown(upgradeCostMax_Text, false);
@@ -248,6 +254,7 @@ void ProductionUpgrade::MenuUpdate(bool isIngame) {
                   affordable ? upgradeButton_nor_Sprite_Top : upgradeButton_NotBuyable_Sprite_Top);
     } else {
         isUpgradeAvailable = false;
+        SetShown(nextPrice_Text, false);
         SetShown(upgradeButtonCoinImage, false);
         SetShown(upgradeCost_Text, false);
         SetShown(upgradeCostMax_Text, true);

@@ -58,6 +58,7 @@ class ProductionUpgrade : public Component {
     int32_t maxLv = 0;
     Ref<Text> level_Text;
     Ref<Text> price_Text;
+    Ref<Text> nextPrice_Text;  // optional: the price the next level sells at; hidden at the top
     Ref<Text> duration_Text;
     Ref<Text> upgradeCost_Text;
     Ref<Image> upgradeButtonImage;

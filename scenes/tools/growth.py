@@ -24,6 +24,8 @@ import shared
 from scenekit import Binding, C, Node, image, label, ui
 
 PANEL_ROWS_TOP = 430     # canvas units: centre of the first row in the upgrade window
+PANEL_PADDING_TOP = 170  # canvas units above the first row (the title)
+PANEL_PADDING_BOTTOM = 50
 ROW_HEIGHT = 150
 ROW_STEP = 165
 
@@ -54,13 +56,9 @@ def ui_arrow(name, pos, size=64, active=False):
 
 
 def tutorial_arrow(name, pos, size=96):
-    """The arrow of a tutorial that pauses the game: it bobs on real time and skips the pop-in
-    (which runs on game time and would wait for the pause to end)."""
-    root = ui(name, pos=pos, size=(size, size), anchor=(0, 1), active=False)
-    root.add(ui("Bob", size=(size, size), comps=[
-        image("arrow_down"),
-        C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], unscaledTime=True)]))
-    return root
+    """The switch a tutorial that pauses the game shows and hides beside its mask. It draws
+    nothing: the guide's hand and line (tutorial_guide) point the way instead."""
+    return ui(name, pos=pos, size=(size, size), anchor=(0, 1), active=False)
 
 
 def crate_arrows(scene):
@@ -190,9 +188,13 @@ def upgrade_panel(table, scene, tutorial):
     """The button under the top bar, its arrow, the panel of rows and the tutorial's parts."""
     canvas = scene.canvas
     holder = ui("MainUpgrade", size=(0, 0))
-    button = ui("UpgradesButton", pos=(24, -300), size=(150, 150), anchor=(0, 1), pivot=(0, 1),
+    # In the top bar's second row, left of the progress bar: it never covers the island.
+    button = ui("UpgradesButton", pos=(24, island.HUD_ROW2_CENTRE + 50), size=(100, 100),
+                anchor=(0, 1), pivot=(0, 1),
                 comps=[image("btn_upgrades", raycast=True), C("Animation", unscaledTime=True)])
-    arrow = ui_arrow("Arrow", (0, 118))
+    # The arrow points at it from its right, inside the bar (above it sit the coins).
+    arrow = ui_arrow("Arrow", (80, 0), size=56)
+    arrow.rot = (0, 0, -90)
     button.add(arrow)
 
     panel = ui("UpgradesPanel", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
@@ -201,7 +203,9 @@ def upgrade_panel(table, scene, tutorial):
     step = min(ROW_STEP, 1180 / max(len(rows), 1))
     height = min(ROW_HEIGHT, int(step) - 10)
     window = ui("Window", size=(900, 1440), comps=[image("panel_window", raycast=True)])
-    window.add(label("Title", "UPGRADES", pos=(0, 620), size=(700, 100), fsize=66, bold=True))
+    title = label("Title", "UPGRADES", pos=(0, -40), size=(700, 100), fsize=66, bold=True,
+                  anchor=(0.5, 1), pivot=(0.5, 1))
+    window.add(title)
     close = ui("Close", pos=(-24, -24), size=(104, 104), anchor=(1, 1), pivot=(1, 1), comps=[
         image("btn_close", raycast=True),
         C("Button", onClick=[Binding(holder, "HideMainUpgradeMenu", component="MainUpgradePanel")])])
@@ -212,11 +216,15 @@ def upgrade_panel(table, scene, tutorial):
                  for i, row in enumerate(rows)]
     window.add(*row_nodes)
     window.add(all_done, close)
+    # Bought rows leave the panel: the rest close up under the title and the window shrinks.
+    window.comps.append(C("VerticalLayoutGroup", paddingTop=PANEL_PADDING_TOP,
+                          paddingBottom=PANEL_PADDING_BOTTOM, spacing=step - height,
+                          fitHeight=True, minHeight=420, ignore=[title, close]))
     panel.add(window)
 
     mask = ui("UpgradesMask", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
               comps=[image(color="#00000099", raycast=True)])
-    first_arrow = tutorial_arrow("UpgradesFirstArrow", (99, -250))
+    first_arrow = tutorial_arrow("UpgradesFirstArrow", (82, island.HUD_ROW2_CENTRE + 100))
 
     button.comps.append(C(
         "Button", onPointerDown=[Binding(holder, "PointerDown", component="MainUpgradePanel")],
@@ -258,13 +266,28 @@ def next_island_offer(table, scene, tutorial):
     button.add(arrow)
 
     panel = parts["next_panel"]
+    panel.child("Title").comps[0]["anchoredPosition"] = [0, 375]
     picture = panel.child("Picture")
     picture.comp("Image")["material"] = "locked_island"
-    picture.comps[0].update(anchoredPosition=[0, 110], sizeDelta=[440, 340])
+    picture.comps[0].update(anchoredPosition=[0, 140], sizeDelta=[360, 260])
+    # Which island comes next, and how far this one has come (written by MainProgression).
+    name = label("IslandName", table.get("next_title", ""), pos=(0, 298), size=(760, 64),
+                 fsize=50, color="#3d2b1f", bold=True)
+    levels = ui("Levels", pos=(0, -30), size=(560, 48))
+    levels_fill = ui("Fill", size=(-10, -10), anchor=(0, 0), anchor_max=(1, 1), comps=[
+        image("bar_fill", color="#6fd66f", fillMethod="Horizontal", fillAmount=0)])
+    progression = parts["progress"].comp("MainProgression")
+    levels_text = label("Count", f"0 / {progression['totalUpgradesCount']} levels",
+                        size=(540, 44), fsize=30, bold=True)
+    levels.add(ui("Back", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1),
+                  comps=[image("bar_back")]), levels_fill, levels_text)
+    progression.update(progressText=levels_text, progressFill=levels_fill)
+    # One line, clear of the turning glow behind the reward's gem below it.
     hint = panel.child("Hint")
-    hint.comps[0]["anchoredPosition"] = [0, -105]
-    hint.comp("Text")["text"] = "Buy every level here, then save up the price"
-    buy = ui("Buy", pos=(0, -330), size=(460, 150), comps=[
+    hint.comps[0].update(anchoredPosition=[0, -88], sizeDelta=[800, 50])
+    hint.comp("Text").update(text="Buy every level, then save up the price", fontSize=34)
+    panel.add(name, levels)
+    buy = ui("Buy", pos=(0, -365), size=(460, 150), comps=[
         image("btn_green_base", raycast=True),
         C("Button", onPointerDown=[Binding(holder, "PointerDownPurchase",
                                            component="NextLevelPanel")],
@@ -276,7 +299,7 @@ def next_island_offer(table, scene, tutorial):
                   size=(300, 90), fsize=60, bold=True)
     top.add(ui("Coin", pos=(-130, 6), size=(76, 76), comps=[image("coin")]), price)
     buy.add(top)
-    reward = ui("Reward", pos=(0, -195), size=(300, 70))
+    reward = ui("Reward", pos=(0, -205), size=(300, 70))
     reward.add(ui("Gem", pos=(-60, 0), size=(64, 64), comps=[image("gem")]),
                label("Amount", "+5", pos=(30, 0), size=(120, 70), fsize=48, bold=True,
                      color="#3d2b1f"))
@@ -287,7 +310,7 @@ def next_island_offer(table, scene, tutorial):
 
     mask = ui("NextIslandMask", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
               comps=[image(color="#00000099", raycast=True)])
-    first_arrow = tutorial_arrow("NextIslandFirstArrow", (912, -95))
+    first_arrow = tutorial_arrow("NextIslandFirstArrow", (912, island.HUD_ROW2_CENTRE + 100))
 
     watched_product = table.get("tutorial_station", table["stations"][0]["product"])
     watched = next(node for st, node in zip(table["stations"], scene.stations)
@@ -299,6 +322,28 @@ def next_island_offer(table, scene, tutorial):
                  productionUpgrade=watched.ref(1), gemRewardAmount=5, upgradeAvailableArrow=arrow)
     holder.comps.append(offer)
     return holder, mask, first_arrow
+
+
+# ---- the first island's guide ---------------------------------------------------------------
+
+def tutorial_guide(table, scene, top, upgrades, upgrades_panel, offer):
+    """The hand and the line of the first steps and of the two pausing tutorials, over the
+    panels; neither takes taps, so what they point at stays tappable."""
+    first = next((node for st, node in zip(table["stations"], scene.stations)
+                  if st.get("first")), scene.stations[0])
+    root = ui("TutorialGuide", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1))
+    hand = ui("Hand", size=(150, 150), comps=[image("hand_pointer")], active=False)
+    caption = ui("Caption", size=(820, 110), comps=[image("panel_window")], active=False)
+    line = label("Text", "", size=(780, 96), fsize=38, color="#3d2b1f", bold=True)
+    caption.add(line)
+    root.add(caption, hand)
+    parts = scene.ui
+    root.comps.append(C(
+        "TutorialGuide", hand=hand, caption=caption, captionText=line, topBar=top,
+        firstStation=first, moneyManager=scene.game_manager,
+        mainUpgradePanel=upgrades, nextLevelPanel=offer,
+        blockers=[parts["settings"], parts["next_panel"], upgrades_panel]))
+    return root
 
 
 # ---- the decorator --------------------------------------------------------------------------
@@ -328,13 +373,17 @@ def decorate(table, scene):
     # dim the island, the buttons they point at stay above them.
     for node, after in ((upgrades, "Bonus"), (offer, "MainUpgrade"),
                         (upgrades_mask, "NextIslandOffer"), (offer_mask, "UpgradesMask"),
-                        (upgrades_button, "NextIslandMask"),
-                        (upgrades_arrow, "UpgradesButton"),
+                        (upgrades_arrow, "NextIslandMask"),
                         (offer_arrow, "UpgradesFirstArrow"),
                         (upgrades_panel, "NextIslandFirstArrow")):
         insert_after(canvas, node, after)
-    # The top bar (with the next-island button) above the tutorial's mask.
+    # The top bar (with the upgrades and next-island buttons) above the tutorials' masks.
     top = canvas.child("TopBar")
     canvas.children.remove(top)
     top.parent = None
     insert_after(canvas, top, "NextIslandMask")
+    top.add(upgrades_button)
+    if tutorial:
+        insert_after(canvas, tutorial_guide(table, scene, top, upgrades, upgrades_panel, offer),
+                     "UpgradesPanel")
+

@@ -9,7 +9,8 @@ from scenekit import (Binding, C, Node, image, label, shadow, sprite, text, ui)
 
 MENU_HEIGHT = 620       # canvas units of a station menu (bottom sheet)
 UNLOCK_HEIGHT = 470     # canvas units of an unlock menu
-HUD_HEIGHT = 230        # canvas units of the top bar
+HUD_HEIGHT = 236        # canvas units of the top bar
+HUD_ROW2_CENTRE = -174  # canvas units: the middle of the bar's second row (progress, buttons)
 
 BUTTON_SPRITES = {
     "upgradeButton_nor_Sprite_Top": "btn_green_top",
@@ -136,6 +137,7 @@ def station(island, st, board, game_manager, menus):
         C("ProductionUpgrade", enabled=False, **upgrade_common, upgradeMenu=station_menu["panel"],
           lvKey=f"{key}_lv", CostList=st["costs"], SellingPriceList=st["prices"],
           level_Text=station_menu["level"], price_Text=station_menu["price"],
+          nextPrice_Text=station_menu["next"],
           duration_Text=station_menu["time"], upgradeCost_Text=station_menu["cost"],
           upgradeButtonImage=station_menu["button"], upgradeButtonImage_Top=station_menu["top"],
           upgradeCostMax_Text=station_menu["max"], upgradeButtonCoinImage=station_menu["coin"],
@@ -201,10 +203,14 @@ def station_menus(st, owner, game_manager, menus):
     price_row = ui("Price", pos=(48, -200), size=(460, 76), anchor=(0, 1), pivot=(0, 1))
     price = label("Value", "0", pos=(90, 0), size=(360, 76), fsize=52, anchor=(0, 0.5),
                   pivot=(0, 0.5), align="MiddleLeft", bold=True)
+    # What the next level sells at, beside today's price (hidden at the top level).
+    next_price = label("Next", "", pos=(450, 0), size=(200, 60), fsize=40, anchor=(0, 0.5),
+                       pivot=(0, 0.5), align="MiddleLeft", color="#2f8f3a", bold=True)
     price_row.add(ui("Coin", pos=(36, 0), size=(68, 68), anchor=(0, 0.5), comps=[image("coin")]),
                   price,
                   label("Caption", "per item", pos=(250, 0), size=(200, 60), fsize=34,
-                        anchor=(0, 0.5), pivot=(0, 0.5), align="MiddleLeft", color="#7a6552"))
+                        anchor=(0, 0.5), pivot=(0, 0.5), align="MiddleLeft", color="#7a6552"),
+                  next_price)
     time_row = ui("Time", pos=(48, -286), size=(460, 76), anchor=(0, 1), pivot=(0, 1))
     duration = label("Value", "0s", pos=(90, 0), size=(360, 76), fsize=52, anchor=(0, 0.5),
                      pivot=(0, 0.5), align="MiddleLeft", bold=True)
@@ -236,7 +242,8 @@ def station_menus(st, owner, game_manager, menus):
                    pivot=(0, 1), align="MiddleLeft", bold=True),
              level, price_row, time_row, stars_row, bar, close_button(owner, 1), button)
     container.add(menu)
-    station_menu = {"panel": menu, "level": level, "price": price, "time": duration,
+    station_menu = {"panel": menu, "level": level, "price": price, "next": next_price,
+                    "time": duration,
                     "cost": cost, "button": button, "top": top, "coin": coin,
                     "max": top.child("Max"), "stars": star_images, "bar": bar}
     return unlock, station_menu
@@ -280,7 +287,9 @@ def customer_point(island, cp, board, index):
     bubble.comps = [C("OrderBubble", productSprites=shared.PRODUCT_ART, spriteRenderer=icon,
                       orderText=count, bubbleObj=panel)]
     burst = shared.coin_burst((0, customer_at[1] + 1.4, customer_at[2]))
-    money_anchor = Node("MoneyAnchor", pos=(0, head + 0.2, customer_at[2] - 0.2))
+    # Amounts rise from above the bubble's top, a little off it towards the head's side, so
+    # they cross neither (a point at the screen's edge leaves no room beside the head).
+    money_anchor = Node("MoneyAnchor", pos=(-0.3, head + 1.4, customer_at[2] - 0.2))
     root.add(customer_spot, worker_spot, mat, circle, bubble, burst, money_anchor)
     root.comps = [C(
         "CustomerPoint", customerManager=board, customerWaitPoint=customer_spot,
@@ -337,9 +346,13 @@ def canvas(island, game_manager):
         C("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=0)])
     parts = {}
 
-    # Top bar: coins, gems, the island's progress, settings.
+    # Top bar: coins, gems, settings; under them the upgrades button (added by growth.py), the
+    # island's progress and the next-island button. Its backdrop is opaque and takes taps, so
+    # the world scrolled under it neither shows through nor reacts.
     top = ui("TopBar", pos=(0, 0), size=(0, HUD_HEIGHT), anchor=(0, 1), anchor_max=(1, 1),
-             pivot=(0.5, 1), comps=[image(color="#00000026")])
+             pivot=(0.5, 1), comps=[image(color="#1d5574", raycast=True)])
+    top.add(ui("Edge", pos=(0, 0), size=(0, 10), anchor=(0, 0), anchor_max=(1, 0),
+               pivot=(0.5, 1), comps=[image(color="#123a52")]))
     coins = ui("Coins", pos=(24, -24), size=(340, 100), anchor=(0, 1), pivot=(0, 1),
                comps=[image("pill"), C("UIShaker", Amplitude=10, Frequency=28)])
     coin_icon = ui("Icon", pos=(52, 0), size=(88, 88), anchor=(0, 0.5), comps=[
@@ -359,15 +372,16 @@ def canvas(island, game_manager):
                              image("btn_settings", raycast=True),
                              C("Button", onClick=[Binding(game_manager, "ShowSetting",
                                                           component="GameManager")])])
-    progress = ui("Progress", pos=(-40, -150), size=(640, 52), anchor=(0.5, 1), pivot=(0.5, 1))
+    progress = ui("Progress", pos=(-11, HUD_ROW2_CENTRE + 26), size=(638, 52), anchor=(0.5, 1),
+                  pivot=(0.5, 1))
     progress_fill = ui("Fill", size=(-12, -12), anchor=(0, 0), anchor_max=(1, 1), comps=[
         image("bar_fill", color="#6fd66f", fillMethod="Horizontal", fillAmount=0)])
     progress.add(ui("Back", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1),
                     comps=[image("bar_back")]),
                  progress_fill,
                  label("Name", island["title"], size=(600, 48), fsize=34, anchor=(0.5, 0.5)))
-    next_island = ui("NextIsland", pos=(372, -150), size=(96, 96), anchor=(0.5, 1), pivot=(0.5, 1),
-                     comps=[image("island_next")])
+    next_island = ui("NextIsland", pos=(372, HUD_ROW2_CENTRE + 48), size=(96, 96),
+                     anchor=(0.5, 1), pivot=(0.5, 1), comps=[image("island_next")])
     next_arrow = ui("Arrow", pos=(0, 70), size=(64, 64), active=False,
                     comps=[image("arrow_down"), C("Animation", clip="Ani_ArrowIdle")])
     next_island.add(next_arrow)

@@ -452,7 +452,7 @@ def prepare(islands):
     """Gives each table its key; refuses two islands with one name or one key."""
     names, keys = {}, {}
     for isl in islands:
-        for derived in ("key", "first_tutorial"):
+        for derived in ("key", "first_tutorial", "next_title"):
             if derived in isl:
                 sys.exit(f"make_scenes: island \"{isl['name']}\" sets \"{derived}\"; the tool "
                          "sets it (keys from the scene name, the tutorials on the first island)")
@@ -462,8 +462,13 @@ def prepare(islands):
                 sys.exit(f"make_scenes: islands \"{seen[value]}\" and \"{isl['name']}\" share "
                          f"the {what} \"{value}\"")
             seen[value] = isl["name"]
-    # The first island of the chain runs the two tutorials.
-    return [dict(isl, key=island_key(isl), first_tutorial=i == 0) for i, isl in enumerate(islands)]
+    # The first island of the chain runs the two tutorials; each offers the next by its title,
+    # the last one the first again (the game starts over there).
+    def next_title(i):
+        return islands[i + 1]["title"] if i + 1 < len(islands) else \
+            "Back to " + islands[0]["title"]
+    return [dict(isl, key=island_key(isl), first_tutorial=i == 0, next_title=next_title(i))
+            for i, isl in enumerate(islands)]
 
 
 def check_build_list(islands):

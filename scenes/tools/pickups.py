@@ -71,14 +71,27 @@ def floating_pickup(table, water_y, z, scene):
 def bottle(table, water_y, z, canvas):
     # Between the middle of the shore and the right pier, clear of the boats at its end.
     x, bz = table.get("bottle_at", (1.2, z + (-1.4 if z > 0 else 1.4)))
-    panel = ui("BottleMessage", size=(880, 560), active=False,
-               comps=[image("letter_paper", raycast=True)])
-    message = label("Message", "", pos=(0, -30), size=(760, 400), fsize=48, color="#5b4636")
-    panel.add(label("Title", "A message in a bottle", pos=(0, 210), size=(760, 70), fsize=38,
-                    color="#a0643c", bold=True),
-              message)
-    canvas.add(panel)
+    # The letter on its paper over the dimmed island; a tap on the dim or the close button
+    # puts it away, one on the paper does not.
     node = Node("BottleLetter", pos=(x, water_y, bz))
+    hide = [Binding(node, "HideMsg", component="BottleLetter")]
+    panel = ui("BottleMessage", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False,
+               comps=[image(color="#000000a0", raycast=True), C("Button", onClick=hide)])
+    # The paper's own button, bound to nothing, keeps its taps from reaching the dim's.
+    paper = ui("Paper", size=(880, 560), comps=[image("letter_paper", raycast=True), C("Button")])
+    message = label("Message", "", pos=(0, 0), size=(740, 280), fsize=46, color="#4a2f1f")
+    message.comp("Text")["alignment"] = "UpperLeft"
+    message.comp("Text")["lineSpacing"] = 1.15
+    close = ui("Close", pos=(-20, -20), size=(104, 104), anchor=(1, 1), pivot=(1, 1), comps=[
+        image("btn_close", raycast=True), C("Button", onClick=hide)])
+    paper.add(label("Title", "A message in a bottle", pos=(0, 190), size=(600, 70), fsize=44,
+                    color="#a0643c", bold=True),
+              message,
+              label("Signature", "- a friend at sea", pos=(170, -200), size=(360, 60),
+                    fsize=36, color="#a0643c", align="MiddleRight"),
+              close)
+    panel.add(paper)
+    canvas.add(panel)
     node.add(sprite("Ripple", "water_ripple", pos=(0, 0.03, 0), size=(1.6, 0.5), flat=True,
                     color="#ffffffc0"),
              sprite("Art", "bottle_letter", pos=(0, 0.35, 0), size=(1.5, 1.3), order=3,
@@ -122,12 +135,14 @@ def debug_button(owner, caption, method, pos, arg=None):
     return button
 
 
-def debug_value(name, value, pos):
+def debug_value(name, caption, value, pos):
+    """A value DebugControl writes, under the name of what it is."""
     box = ui(name, pos=pos, size=BUTTON, anchor=(0, 1), pivot=(0, 1),
              comps=[image(color="#1e1a2ecc")])
-    text = label("Value", value, size=(BUTTON[0] - 10, BUTTON[1] - 10), fsize=32, bold=True,
+    text = label("Value", value, pos=(0, -10), size=(BUTTON[0] - 10, 42), fsize=30, bold=True,
                  color="#ffe066")
-    box.add(text)
+    box.add(label("Caption", caption, pos=(0, 21), size=(BUTTON[0] - 10, 24), fsize=19,
+                  color="#c9c3e6"), text)
     return box, text
 
 
@@ -135,7 +150,7 @@ def debug_panel(scene):
     """The overlay: a hide button, and under it rows of buttons bound to DebugControl."""
     owner = scene.game_manager
     root = ui("DebugPanel", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), active=False)
-    hide = ui("Hide", pos=(24, -250), size=(120, 64), anchor=(0, 1), pivot=(0, 1),
+    hide = ui("Hide", pos=(24, -282), size=(120, 64), anchor=(0, 1), pivot=(0, 1),
               comps=[image(color="#e8384fe0", raycast=True),
                      C("Button", onClick=[Binding(owner, "BtnHide", component="DebugControl")])])
     hide_caption = label("Caption", "DEBUG", size=(112, 56), fsize=28, bold=True)
@@ -153,15 +168,17 @@ def debug_panel(scene):
         ["time", ("Count", "StartCountTime"), ("Stop", "StopCountTime")],
     ]
     width = 4 * step_x + GAP
-    body = ui("Body", pos=(24, -326), size=(width, len(rows) * step_y + GAP), anchor=(0, 1),
+    body = ui("Body", pos=(24, -358), size=(width, len(rows) * step_y + GAP), anchor=(0, 1),
               pivot=(0, 1), comps=[image(color="#00000066")])
     texts = {}
     for r, row in enumerate(rows):
         for c, entry in enumerate(row):
             pos = (GAP + c * step_x, -GAP - r * step_y)
             if isinstance(entry, str):
-                initial = {"level": "0", "speed": "1", "time": "0"}[entry]
-                box, texts[entry] = debug_value(entry.capitalize(), initial, pos)
+                caption, initial = {"level": ("scene level", "0"),
+                                    "speed": ("game speed", "1"),
+                                    "time": ("seconds counted", "0")}[entry]
+                box, texts[entry] = debug_value(entry.capitalize(), caption, initial, pos)
                 body.add(box)
             else:
                 body.add(debug_button(owner, entry[0], entry[1], pos,

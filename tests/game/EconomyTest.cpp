@@ -118,6 +118,7 @@ Node Menus() {
                              {"SellingPriceList", {2, 3, 4, 5, 6}},
                              {"level_Text", Here("StationPanel/Level")},
                              {"price_Text", Here("StationPanel/Price")},
+                             {"nextPrice_Text", Here("StationPanel/Next")},
                              {"duration_Text", Here("StationPanel/Duration")},
                              {"upgradeCost_Text", Here("StationPanel/Cost")},
                              {"upgradeCostMax_Text", Here("StationPanel/Max")},
@@ -147,6 +148,7 @@ Node Menus() {
                    .Inactive()
                    .Child(Label("Level"))
                    .Child(Label("Price"))
+                   .Child(Label("Next"))
                    .Child(Label("Duration"))
                    .Child(Label("Cost"))
                    .Child(Label("Max"))
@@ -202,7 +204,12 @@ TestScene IslandScene() {
                                         {"coinImageObj", Here("Hud/CoinFly")},
                                         {"coinImageToAdd", Here("Hud/CoinIcon")}})
                  .Child(Hud()))
-        .Add(Node("Progress").With("MainProgression", {{"totalUpgradesCount", 4}}))
+        .Add(Node("Progress")
+                 .With("MainProgression", {{"totalUpgradesCount", 4},
+                                           {"progressText", Here("Count")},
+                                           {"progressFill", Here("Fill")}})
+                 .Child(Label("Count"))
+                 .Child(Picture("Fill", {{"fillMethod", "Horizontal"}})))
         .Add(Node("Touch").With("TouchManager"))
         .Add(Node("Board").With("CustomerManager"))
         .Add(Node("Station")
@@ -473,6 +480,25 @@ TEST_F(EconomyTest, TheLevelCostIsTheAdjustedTableEntryTruncated) {
     EXPECT_TRUE(stationMenu->isUpgradeAvailable) << "22 coins reach the price";
     EXPECT_TRUE(Shown("Station/Arrow"));
     EXPECT_EQ(Get<Image>("Station/Menus/StationPanel/Base")->sprite, "base_ok");
+}
+
+TEST_F(EconomyTest, TheMenuShowsWhatTheNextLevelSellsAtAndTheIslandsLevelsBought) {
+    LoadBought(1, 1000);
+    station->priceMultiplier = 3;
+    stationMenu->MenuUpdate(true);
+    EXPECT_EQ(TextOf("Station/Menus/StationPanel/Price"), "6");
+    EXPECT_EQ(TextOf("Station/Menus/StationPanel/Next"), "\u2192 9") << "level 2's 3, tripled";
+    auto* progress = Get<MainProgression>("Progress");
+    stationMenu->ShowUpgradeMenu();
+    for (int level = 2; level <= 5; ++level) {
+        stationMenu->PointerDown();
+        stationMenu->PointerUp();
+        ASSERT_EQ(stationMenu->level, level);
+        EXPECT_EQ(TextOf("Progress/Count"), std::to_string(level - 1) + " / 4 levels");
+        EXPECT_FLOAT_EQ(Get<Image>("Progress/Fill")->fillAmount, (level - 1) / 4.0f);
+    }
+    EXPECT_EQ(progress->currentUpgradesCount, 4);
+    EXPECT_FALSE(Shown("Station/Menus/StationPanel/Next")) << "nothing beyond the top level";
 }
 
 TEST_F(EconomyTest, TheDurationLabelShowsOneDecimalOnlyWhenThereIsAFraction) {

@@ -18,6 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -88,6 +89,37 @@ TEST_P(IslandWaterTest, TheBottleBobsInViewAndItsLetterOpens) {
     engine.RunSeconds(8);
     EXPECT_TRUE(bottle->msgUI->activeInHierarchy());
     EXPECT_EQ(bottle->bottleMsgText->PlainText(), bottle->fullText);
+
+    // Read on its paper over the dimmed island: a tap on the paper keeps it, the close button
+    // or a tap on the dim puts it away, and neither reaches the island under it.
+    auto centre = [](const GameObject& ui) {
+        auto c = ui.GetComponent<RectTransform>()->screenCorners();
+        return Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    };
+    Transform* paper = bottle->msgUI->transform().Find("Paper");
+    ASSERT_NE(paper, nullptr);
+    Transform* close = paper->Find("Close");
+    ASSERT_NE(close, nullptr);
+    const Vector2 corner{12, 12};  // on the dim, away from the paper
+    struct Case {
+        const char* where;
+        Vector2 at;
+        bool stays;
+    };
+    for (const Case& c :
+         {Case{"paper", centre(paper->gameObject()), true},
+          Case{"close", centre(close->gameObject()), false}, Case{"dim", corner, false}}) {
+        SCOPED_TRACE(c.where);
+        if (!bottle->isMsgShown) bottle->ShowMsg();
+        engine.RunFrames(1);
+        EXPECT_FALSE(engine.ui().RaycastAll(c.at).empty()) << "the letter takes the tap";
+        engine.input().PointerDown(c.at);
+        engine.RunFrames(1);
+        engine.input().PointerUp(c.at);
+        engine.RunFrames(2);
+        EXPECT_EQ(bottle->msgUI->activeInHierarchy(), c.stays);
+        EXPECT_EQ(bottle->isMsgShown, c.stays);
+    }
 }
 
 TEST_P(IslandWaterTest, TheDebugPanelShowsOnlyForDevelopers) {
