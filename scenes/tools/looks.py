@@ -62,6 +62,12 @@ def solid(name, x, z, w, d):
         C("NavMeshSurface", center=[0, 0.5, 0], size=[w, 1.2, d], walkable=False)])
 
 
+def pool(name, x, z, w, d, colour="#33bca9"):
+    """A round pool of still water on the grass."""
+    return Node(name, pos=(x, 0.02, z), comps=[
+        C("MeshRenderer", shape="Disc", size=[w, 0.02, d], color=colour)])
+
+
 def shore_end(table):
     return table["stations"][-1]["pos"][2] + 5
 
@@ -179,10 +185,11 @@ def lagoon_scenery(table):
                                    (-5.6, c0 + 0.6, 0.9), (6.3, c1 - 0.8, 1.0)), start=1):
         out.append(flat(f"LilyPad{i}", "lily_pad", x - w / 2, x + w / 2, z - w * 0.37,
                         z + w * 0.37, WATER + 0.05, tiled=False))
-    # Between the later rows, at the screen's edges: mangroves and reeds.
+    # Between the later rows, at the screen's edges: mangroves in little pools, and reeds.
     for k, z in enumerate(rows(table)[1:], start=1):
         left, right = (-6.5, 6.5) if k % 2 else (6.5, -6.5)
-        out += [stand(f"Tree{k}", "mangrove", left, z + 3.6, 1.7, 1.95),
+        out += [pool(f"Pool{k}", left, z + 3.6, 2.2, 1.1),
+                stand(f"Tree{k}", "mangrove", left, z + 3.6, 1.7, 1.95, base=-0.1),
                 stand(f"Reeds{k + 2}", "reeds", right, z + 3.2, 0.7, 0.95)]
     return out
 
