@@ -234,15 +234,16 @@ STATION_LOOK = {
 ROW_SPACING = 6.5  # z between two stations of a long island
 
 
-def row_station(product, index, unlock, time, first=False, style=None, **econ):
-    """A station of a long island: the index-th from the beach, three output slots; `style`
-    names the island's own stall art (stall_STYLE_PRODUCT)."""
-    look = dict(STATION_LOOK[product])
-    if style:
-        look["stall_art"] = f"stall_{style}_{product.lower()}"
+def row_station(product, index, unlock, time, first=False, **econ):
+    """A station of a long island: the index-th from the beach, three output slots."""
     return dict(product=product, pos=(0, 0, 0.5 + ROW_SPACING * index),
                 slots=[(-4.3, 1.3), (0, 1.5), (4.3, 1.3)], time=time, unlock=unlock,
-                first=first, **look, **economy(**econ))
+                first=first, **STATION_LOOK[product], **economy(**econ))
+
+
+def styled(stations, style):
+    """The stations with the island's own stall art (stall_STYLE_PRODUCT)."""
+    return [dict(st, stall_art=f"stall_{style}_{st['product'].lower()}") for st in stations]
 
 
 def long_piers(end):
@@ -263,14 +264,15 @@ def side(name, z):
 
 REEF_STATIONS = [
     row_station("Coconut", 0, 30, 2.0, first=True, levels=20, price=6, price_growth=1.13,
-                cost=10, cost_growth=1.22, style="reef"),
+                cost=10, cost_growth=1.22),
     row_station("Fish", 1, 300, 3.0, levels=20, price=18, price_growth=1.13, cost=70,
-                cost_growth=1.21, style="reef"),
+                cost_growth=1.21),
     row_station("Milk", 2, 1500, 3.0, levels=20, price=45, price_growth=1.13, cost=350,
-                cost_growth=1.2, style="reef"),
+                cost_growth=1.2),
     row_station("Sashimi", 3, 12000, 3.5, levels=20, price=110, price_growth=1.13, cost=1600,
-                cost_growth=1.19, style="reef"),
+                cost_growth=1.19),
 ]
+REEF_STATIONS = styled(REEF_STATIONS, "reef")
 REEF_END = REEF_STATIONS[-1]["pos"][2] + 5
 
 REEF = {
@@ -310,16 +312,17 @@ REEF = {
 
 LAGOON_STATIONS = [
     row_station("Coconut", 0, 60, 2.0, first=True, levels=24, price=8, price_growth=1.12,
-                cost=14, cost_growth=1.21, style="lagoon"),
+                cost=14, cost_growth=1.21),
     row_station("Fish", 1, 600, 3.0, levels=24, price=22, price_growth=1.12, cost=100,
-                cost_growth=1.2, style="lagoon"),
+                cost_growth=1.2),
     row_station("Milk", 2, 5000, 3.0, levels=24, price=55, price_growth=1.12, cost=500,
-                cost_growth=1.2, style="lagoon"),
+                cost_growth=1.2),
     row_station("Sashimi", 3, 25000, 3.5, levels=24, price=130, price_growth=1.12, cost=2500,
-                cost_growth=1.19, style="lagoon"),
+                cost_growth=1.19),
     row_station("Icecream", 4, 90000, 4.0, levels=24, price=300, price_growth=1.12, cost=9000,
-                cost_growth=1.18, style="lagoon"),
+                cost_growth=1.18),
 ]
+LAGOON_STATIONS = styled(LAGOON_STATIONS, "lagoon")
 LAGOON_END = LAGOON_STATIONS[-1]["pos"][2] + 5
 
 LAGOON = {
