@@ -5,16 +5,11 @@
 
 #include "Managers/CustomerManager.h"
 #include "Scripts/devtools/CreativeShared.h"
-#include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/simulation/CustomerControl.h"
-#include "Scripts/simulation/OrderBubble.h"
-#include "Scripts/simulation/ProductionPoint.h"
 #include "platform/Engine.h"
-#include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Animation.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/ui/Canvas.h"
 
 namespace isle {
 

@@ -4,10 +4,7 @@
 
 #include "Managers/CustomerManager.h"
 #include "Scripts/devtools/CreativeShared.h"
-#include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/simulation/CustomerControl.h"
-#include "Scripts/simulation/OrderBubble.h"
-#include "Scripts/simulation/ProductionPoint.h"
 #include "platform/Engine.h"
 #include "platform/base/Random.h"
 #include "platform/navigation/NavMeshAgent.h"

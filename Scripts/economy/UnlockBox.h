@@ -31,7 +31,8 @@ class UnlockBox : public Component {
     Routine IdleAnimation();
     // A 0.8 s hop with one full ±15° wobble, back at its start; `originalScale` is not used.
     Routine JumpWithRotation(Vector3 originalScale, Vector3 originalRotation);
-    // The crate's scale to `targetScale` in 1 / speed seconds of game time (the two are one).
+    // The crate's scale to `targetScale` in 1 / speed seconds of game time; the idle loop calls
+    // the same step by its other name.
     Routine ScaleTo(Vector3 targetScale, float speed);
     Routine ScaleToWithSpeed(Vector3 targetScale, float speed);
 

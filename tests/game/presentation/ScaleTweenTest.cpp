@@ -28,7 +28,7 @@ struct Stage {
     Stage() { engine.RunFrames(1); }  // frame time is 0 before the first frame
 };
 
-TEST(ScaleTweenTest, BothCountsAreHalfWayAtHalfTimeAndLandExactlyOnTheTarget) {
+TEST(ScaleTweenTest, BothCountsStepAFramesShareAndLandExactlyOnTheTarget) {
     struct Case {
         const char* name;
         Routine (*make)(Ref<Component>, Vector3, float);
@@ -43,10 +43,12 @@ TEST(ScaleTweenTest, BothCountsAreHalfWayAtHalfTimeAndLandExactlyOnTheTarget) {
         SCOPED_TRACE(c.name);
         Stage s;
         s.player.StartCoroutine(s.player.Play(c.make(&s.player, to, 4)));
-        s.engine.RunSeconds(0.125f - kFrame);  // the first step was taken at the start
-        EXPECT_TRUE(Near(s.object.transform().localScale, {1.2f, 0.8f, 1.5f}, 0.02f));
+        // 1/4 s is 15 frames; the first step is taken at the start, six more make 7/15.
+        s.engine.RunFrames(6);
+        EXPECT_TRUE(Near(s.object.transform().localScale,
+                         Vector3::LerpUnclamped(Vector3::one(), to, 7.0f / 15)));
         EXPECT_FALSE(s.player.after);
-        s.engine.RunSeconds(0.125f + kFrame);  // crossing 0.25 s here
+        s.engine.RunFrames(10);  // crossing 1/4 s here, with a frame to spare for rounding
         EXPECT_EQ(s.object.transform().localScale, to) << "exactly, not nearly";
         EXPECT_TRUE(s.player.after) << "the awaiting routine goes on once it lands";
     }
