@@ -132,14 +132,22 @@ class Engine {
     // How many components the per-frame phase visits (for tests and benchmarks).
     size_t updateListSize() const { return updateList_.size(); }
 
-    // Lifecycle, written once (GameObject and Component call these).
+    // True while a walk into game code is in progress (structural change is deferred).
+    bool walking() const { return walkDepth_ > 0; }
+
+  private:
+    // The lifecycle, written once. Only the object model reaches it: objects, transforms and
+    // components forward their activation, attachment, switches and delayed calls here, and
+    // the scene manager activates a loaded scene's trees.
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+    friend class SceneManager;
     void AttachComponent(GameObject& object, Component& component);
     void SetObjectActive(GameObject& object, bool active);
     void SetComponentEnabled(Component& component, bool enabled);
     // Brings a subtree to the activity its flags and its parent give it (after a move).
     void RefreshActivation(GameObject& object);
-    // True while a walk into game code is in progress (structural change is deferred).
-    bool walking() const { return walkDepth_ > 0; }
     void AddInvoke(Component& owner, std::string_view method, float delay, float repeat);
     void CancelInvokes(const Component& owner, std::string_view method);  // "" cancels all
     bool IsInvoking(const Component& owner, std::string_view method) const;
@@ -147,7 +155,6 @@ class Engine {
     void ActivateTree(GameObject& root);
     void DestroyTreeNow(GameObject& object);
 
-  private:
     struct Invocation {
         HandleId owner;
         const MethodInfo* method;

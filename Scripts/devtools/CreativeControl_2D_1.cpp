@@ -15,18 +15,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_2D_1) {
-    c.Field("parentCanvas", &CreativeControl_2D_1::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_2D_1::creativeHand);
-    c.Field("PP", &CreativeControl_2D_1::PP);
-    c.Field("pUgrade", &CreativeControl_2D_1::pUgrade);
-    c.Field("moneyManager", &CreativeControl_2D_1::moneyManager);
-    c.Field("customerManager", &CreativeControl_2D_1::customerManager);
-    c.Field("unlockedGPP", &CreativeControl_2D_1::unlockedGPP);
-    c.Field("unlockedCustomerPoints", &CreativeControl_2D_1::unlockedCustomerPoints);
-    c.Field("hiddenCustomerPoints", &CreativeControl_2D_1::hiddenCustomerPoints);
-    c.Field("unlockWorkerBox1", &CreativeControl_2D_1::unlockWorkerBox1);
-    c.Field("unlockWorkerBox2", &CreativeControl_2D_1::unlockWorkerBox2);
-    c.Field("unlockWorkerBox3", &CreativeControl_2D_1::unlockWorkerBox3);
+    c.Base<CreativeIslandDirector>();
     c.Field("mainCamera", &CreativeControl_2D_1::mainCamera);
     c.Field("HiddenGPP", &CreativeControl_2D_1::HiddenGPP);
     c.Method("CreativePreset", &CreativeControl_2D_1::CreativePreset);

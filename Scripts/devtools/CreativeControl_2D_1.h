@@ -5,34 +5,15 @@
 
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "Scripts/devtools/CreativeIslandDirector.h"
 
 namespace isle {
 
 class Camera;
-class Canvas;
-class CustomerManager;
-class CustomerPoint;
 class GetProductPoint;
-class MoneyManager;
-class ProductionPoint;
-class ProductionUpgrade;
-class UnlockWorkerBox;
 
-class CreativeControl_2D_1 : public Component {
+class CreativeControl_2D_1 : public CreativeIslandDirector {
   public:
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
-    Ref<ProductionPoint> PP;
-    Ref<ProductionUpgrade> pUgrade;
-    Ref<MoneyManager> moneyManager;
-    Ref<CustomerManager> customerManager;
-    std::vector<Ref<GetProductPoint>> unlockedGPP;
-    std::vector<Ref<CustomerPoint>> unlockedCustomerPoints;
-    std::vector<Ref<CustomerPoint>> hiddenCustomerPoints;
-    Ref<UnlockWorkerBox> unlockWorkerBox1;
-    Ref<UnlockWorkerBox> unlockWorkerBox2;
-    Ref<UnlockWorkerBox> unlockWorkerBox3;
     Ref<Camera> mainCamera;  // the main camera when the director is created
     std::vector<Ref<GetProductPoint>> HiddenGPP;
 

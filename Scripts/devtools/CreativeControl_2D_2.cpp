@@ -16,18 +16,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_2D_2) {
-    c.Field("parentCanvas", &CreativeControl_2D_2::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_2D_2::creativeHand);
-    c.Field("PP", &CreativeControl_2D_2::PP);
-    c.Field("pUgrade", &CreativeControl_2D_2::pUgrade);
-    c.Field("moneyManager", &CreativeControl_2D_2::moneyManager);
-    c.Field("customerManager", &CreativeControl_2D_2::customerManager);
-    c.Field("unlockedGPP", &CreativeControl_2D_2::unlockedGPP);
-    c.Field("unlockedCustomerPoints", &CreativeControl_2D_2::unlockedCustomerPoints);
-    c.Field("hiddenCustomerPoints", &CreativeControl_2D_2::hiddenCustomerPoints);
-    c.Field("unlockWorkerBox1", &CreativeControl_2D_2::unlockWorkerBox1);
-    c.Field("unlockWorkerBox2", &CreativeControl_2D_2::unlockWorkerBox2);
-    c.Field("unlockWorkerBox3", &CreativeControl_2D_2::unlockWorkerBox3);
+    c.Base<CreativeIslandDirector>();
     c.Field("firstPPBox", &CreativeControl_2D_2::firstPPBox);
     c.Field("firstHiddenGPP", &CreativeControl_2D_2::firstHiddenGPP);
     c.Field("secondHiddenGPP", &CreativeControl_2D_2::secondHiddenGPP);
@@ -120,11 +109,10 @@ Routine CreativeControl_2D_2::ScaleCoro(Ref<GameObject> button, float targetScal
                 button->transform().localScale = creative::Mix(from, to, creative::Smoothstep(t));
         };
     };
-    co_await creative::PatternB(duration, true, scaleBetween(start, target),
-                                creative::TweenClock::Unscaled);
+    co_await creative::PatternB(duration, true, scaleBetween(start, target), TweenClock::Unscaled);
     if (!selected) co_return;
     co_await creative::PatternB(0.12f, true, scaleBetween(target, Vector3::one()),
-                                creative::TweenClock::Unscaled);
+                                TweenClock::Unscaled);
     ResolveChoice();
 }
 

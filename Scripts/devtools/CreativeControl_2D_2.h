@@ -6,36 +6,17 @@
 
 #include <vector>
 
+#include "Scripts/devtools/CreativeIslandDirector.h"
 #include "platform/base/Math.h"
-#include "platform/core/Component.h"
 
 namespace isle {
 
 class Animator;
-class Canvas;
-class CustomerManager;
-class CustomerPoint;
 class GetProductPoint;
-class MoneyManager;
-class ProductionPoint;
-class ProductionUpgrade;
 class UnlockBoxControl;
-class UnlockWorkerBox;
 
-class CreativeControl_2D_2 : public Component {
+class CreativeControl_2D_2 : public CreativeIslandDirector {
   public:
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
-    Ref<ProductionPoint> PP;
-    Ref<ProductionUpgrade> pUgrade;
-    Ref<MoneyManager> moneyManager;
-    Ref<CustomerManager> customerManager;
-    std::vector<Ref<GetProductPoint>> unlockedGPP;
-    std::vector<Ref<CustomerPoint>> unlockedCustomerPoints;
-    std::vector<Ref<CustomerPoint>> hiddenCustomerPoints;
-    Ref<UnlockWorkerBox> unlockWorkerBox1;
-    Ref<UnlockWorkerBox> unlockWorkerBox2;
-    Ref<UnlockWorkerBox> unlockWorkerBox3;
     Ref<UnlockBoxControl> firstPPBox;
     Ref<GetProductPoint> firstHiddenGPP;
     Ref<GetProductPoint> secondHiddenGPP;

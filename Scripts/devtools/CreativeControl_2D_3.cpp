@@ -18,18 +18,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_2D_3) {
-    c.Field("parentCanvas", &CreativeControl_2D_3::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_2D_3::creativeHand);
-    c.Field("PP", &CreativeControl_2D_3::PP);
-    c.Field("pUgrade", &CreativeControl_2D_3::pUgrade);
-    c.Field("moneyManager", &CreativeControl_2D_3::moneyManager);
-    c.Field("customerManager", &CreativeControl_2D_3::customerManager);
-    c.Field("unlockedGPP", &CreativeControl_2D_3::unlockedGPP);
-    c.Field("unlockedCustomerPoints", &CreativeControl_2D_3::unlockedCustomerPoints);
-    c.Field("hiddenCustomerPoints", &CreativeControl_2D_3::hiddenCustomerPoints);
-    c.Field("unlockWorkerBox1", &CreativeControl_2D_3::unlockWorkerBox1);
-    c.Field("unlockWorkerBox2", &CreativeControl_2D_3::unlockWorkerBox2);
-    c.Field("unlockWorkerBox3", &CreativeControl_2D_3::unlockWorkerBox3);
+    c.Base<CreativeIslandDirector>();
     c.Field("mainCamera", &CreativeControl_2D_3::mainCamera);
     c.Field("firstPPBox", &CreativeControl_2D_3::firstPPBox);
     c.Field("playerControls", &CreativeControl_2D_3::playerControls);

@@ -21,12 +21,8 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_2D_4) {
-    c.Field("parentCanvas", &CreativeControl_2D_4::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_2D_4::creativeHand);
-    c.Field("PP", &CreativeControl_2D_4::PP);
-    c.Field("pUgrade", &CreativeControl_2D_4::pUgrade);
+    c.Base<CreativeDirector>();
     c.Field("moneyManager", &CreativeControl_2D_4::moneyManager);
-    c.Field("customerManager", &CreativeControl_2D_4::customerManager);
     c.Field("unlockedGPP", &CreativeControl_2D_4::unlockedGPP);
     c.Field("unlockedCustomerPoints", &CreativeControl_2D_4::unlockedCustomerPoints);
     c.Field("hiddenCustomerPoints", &CreativeControl_2D_4::hiddenCustomerPoints);

@@ -6,30 +6,21 @@
 
 #include <vector>
 
+#include "Scripts/devtools/CreativeDirector.h"
 #include "platform/base/Math.h"
-#include "platform/core/Component.h"
 
 namespace isle {
 
-class Canvas;
-class CustomerManager;
 class CustomerPoint;
 class GetProductPoint;
 class MoneyManager;
-class ProductionPoint;
-class ProductionUpgrade;
 class ProgressCircle;
 class UnlockBoxControl;
 class UnlockWorkerBox;
 
-class CreativeControl_2D_4 : public Component {
+class CreativeControl_2D_4 : public CreativeDirector {
   public:
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
-    Ref<ProductionPoint> PP;
-    Ref<ProductionUpgrade> pUgrade;
     Ref<MoneyManager> moneyManager;
-    Ref<CustomerManager> customerManager;
     Ref<GetProductPoint> unlockedGPP;
     std::vector<Ref<CustomerPoint>> unlockedCustomerPoints;
     std::vector<Ref<CustomerPoint>> hiddenCustomerPoints;

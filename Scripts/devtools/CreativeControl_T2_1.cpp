@@ -15,18 +15,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_T2_1) {
-    c.Field("parentCanvas", &CreativeControl_T2_1::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_T2_1::creativeHand);
-    c.Field("PP", &CreativeControl_T2_1::PP);
-    c.Field("pUgrade", &CreativeControl_T2_1::pUgrade);
-    c.Field("moneyManager", &CreativeControl_T2_1::moneyManager);
-    c.Field("customerManager", &CreativeControl_T2_1::customerManager);
-    c.Field("unlockedGPP", &CreativeControl_T2_1::unlockedGPP);
-    c.Field("unlockedCustomerPoints", &CreativeControl_T2_1::unlockedCustomerPoints);
-    c.Field("hiddenCustomerPoints", &CreativeControl_T2_1::hiddenCustomerPoints);
-    c.Field("unlockWorkerBox1", &CreativeControl_T2_1::unlockWorkerBox1);
-    c.Field("unlockWorkerBox2", &CreativeControl_T2_1::unlockWorkerBox2);
-    c.Field("unlockWorkerBox3", &CreativeControl_T2_1::unlockWorkerBox3);
+    c.Base<CreativeIslandDirector>();
     c.Field("mainCamera", &CreativeControl_T2_1::mainCamera);
     c.Field("gpp_1", &CreativeControl_T2_1::gpp_1);
     c.Field("gpp_2", &CreativeControl_T2_1::gpp_2);

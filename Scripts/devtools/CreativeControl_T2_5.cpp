@@ -11,13 +11,11 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_T2_5) {
+    c.Base<CreativeDirector>();
     c.Field("moneyManager", &CreativeControl_T2_5::moneyManager);
-    c.Field("customerManager", &CreativeControl_T2_5::customerManager);
     c.Field("unlockWorkerBox1", &CreativeControl_T2_5::unlockWorkerBox1);
     c.Field("unlockWorkerBox2", &CreativeControl_T2_5::unlockWorkerBox2);
     c.Field("unlockWorkerBox3", &CreativeControl_T2_5::unlockWorkerBox3);
-    c.Field("parentCanvas", &CreativeControl_T2_5::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_T2_5::creativeHand);
     c.Field("Ship", &CreativeControl_T2_5::Ship);
     c.Method("ShowNextBox", &CreativeControl_T2_5::ShowNextBox);
 }

@@ -3,24 +3,19 @@
 // customers fill every open point and it starts bobbing), show the worker boxes one at a time
 // and add coins.
 
-#include "platform/core/Component.h"
+#include "Scripts/devtools/CreativeDirector.h"
 
 namespace isle {
 
-class Canvas;
-class CustomerManager;
 class MoneyManager;
 class UnlockWorkerBox;
 
-class CreativeControl_T2_5 : public Component {
+class CreativeControl_T2_5 : public CreativeDirector {
   public:
     Ref<MoneyManager> moneyManager;
-    Ref<CustomerManager> customerManager;
     Ref<UnlockWorkerBox> unlockWorkerBox1;
     Ref<UnlockWorkerBox> unlockWorkerBox2;
     Ref<UnlockWorkerBox> unlockWorkerBox3;
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
     Ref<GameObject> Ship;  // carries a FloatingControl, enabled on arrival
 
     void Awake() override;

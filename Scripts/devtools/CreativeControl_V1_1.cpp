@@ -5,35 +5,17 @@
 
 #include "Managers/CustomerManager.h"
 #include "Scripts/devtools/CreativeShared.h"
-#include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/simulation/CustomerControl.h"
-#include "Scripts/simulation/OrderBubble.h"
-#include "Scripts/simulation/ProductionPoint.h"
 #include "platform/Engine.h"
-#include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Animation.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/ui/Canvas.h"
 
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_V1_1) {
-    c.Field("parentCanvas", &CreativeControl_V1_1::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_V1_1::creativeHand);
-    c.Field("customerManager", &CreativeControl_V1_1::customerManager);
-    c.Field("PP", &CreativeControl_V1_1::PP);
-    c.Field("pUgrade", &CreativeControl_V1_1::pUgrade);
-    c.Field("customers", &CreativeControl_V1_1::customers);
-    c.Field("AddedCustomers", &CreativeControl_V1_1::AddedCustomers);
-    c.Field("startTransform", &CreativeControl_V1_1::startTransform);
-    c.Field("numOfCustomer", &CreativeControl_V1_1::numOfCustomer);
+    c.Base<CreativeStagedDirector>();
     c.Field("posGapX", &CreativeControl_V1_1::posGapX);
-    c.Field("posGapZ", &CreativeControl_V1_1::posGapZ);
-    c.Field("_movingSpeed", &CreativeControl_V1_1::_movingSpeed);
-    c.Field("orderBubble", &CreativeControl_V1_1::orderBubble);
-    c.Field("playerAnimator", &CreativeControl_V1_1::playerAnimator);
-    c.Field("workerAnimator", &CreativeControl_V1_1::workerAnimator);
     c.Field("PriceMenu", &CreativeControl_V1_1::PriceMenu);
     c.Field("barAni", &CreativeControl_V1_1::barAni);
     c.Field("SpeedFloorRender", &CreativeControl_V1_1::SpeedFloorRender);
@@ -60,14 +42,8 @@ Routine CreativeControl_V1_1::GenCustomer() {
         if (customer) {
             customer->transform().SetLocalEulerAngles({0, 180, 0});
             customer->transform().SetPosition({0, 0, 15});
-            const Vector3 spot =
-                startTransform->transform().position() + Vector3{col * posGapX, 0, row * posGapZ};
-            if (NavMeshAgent* agent = customer->agent.get()) {
-                agent->SetEnabled(true);
-                agent->SetDestination(spot);
-            }
-            AddedCustomers.push_back(customer);
-            StartCoroutine(IsFinishWalk(customer));
+            SendToSpot(*customer, startTransform->transform().position() +
+                                      Vector3{col * posGapX, 0, row * posGapZ});
         }
         if (++col > 4) {
             col = 0;
@@ -75,27 +51,6 @@ Routine CreativeControl_V1_1::GenCustomer() {
         }
         co_await Seconds(0.5f);
     }
-}
-
-Routine CreativeControl_V1_1::IsFinishWalk(Ref<CustomerControl> customer) {
-    for (;;) {
-        co_await NextFrame();
-        if (!customer) co_return;
-        if (creative::HasArrived(*customer)) break;
-    }
-    co_await NextFrame();
-    if (!customer || !orderBubble) co_return;
-    GameObject& copy = Instantiate(orderBubble->gameObject(), &customer->transform());
-    copy.transform().SetRotation(Quaternion::identity());
-    auto* bubble = copy.GetComponent<OrderBubble>();
-    if (bubble && !AddedCustomers.empty() && AddedCustomers.front() == customer.get())
-        StartOrder(*bubble);
-}
-
-void CreativeControl_V1_1::StartOrder(OrderBubble& bubble) {
-    CustomerControl* customer = AddedCustomers.front().get();
-    if (customer && customerManager)
-        creative::HandOverOrder(*customer, *customerManager, bubble, 99);
 }
 
 Routine CreativeControl_V1_1::FloorCoro() {

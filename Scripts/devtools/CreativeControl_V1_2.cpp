@@ -13,11 +13,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_V1_2) {
-    c.Field("parentCanvas", &CreativeControl_V1_2::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_V1_2::creativeHand);
-    c.Field("customerManager", &CreativeControl_V1_2::customerManager);
-    c.Field("PP", &CreativeControl_V1_2::PP);
-    c.Field("pUgrade", &CreativeControl_V1_2::pUgrade);
+    c.Base<CreativeDirector>();
     c.Field("gpp_1", &CreativeControl_V1_2::gpp_1);
     c.Field("gpp_2", &CreativeControl_V1_2::gpp_2);
     c.Field("gpp_3", &CreativeControl_V1_2::gpp_3);

@@ -4,23 +4,14 @@
 
 #include <cstdint>
 
-#include "platform/core/Component.h"
+#include "Scripts/devtools/CreativeDirector.h"
 
 namespace isle {
 
-class Canvas;
-class CustomerManager;
 class GetProductPoint;
-class ProductionPoint;
-class ProductionUpgrade;
 
-class CreativeControl_V1_2 : public Component {
+class CreativeControl_V1_2 : public CreativeDirector {
   public:
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
-    Ref<CustomerManager> customerManager;
-    Ref<ProductionPoint> PP;
-    Ref<ProductionUpgrade> pUgrade;
     Ref<GetProductPoint> gpp_1;
     Ref<GetProductPoint> gpp_2;
     Ref<GetProductPoint> gpp_3;

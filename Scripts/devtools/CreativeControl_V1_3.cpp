@@ -23,11 +23,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_V1_3) {
-    c.Field("parentCanvas", &CreativeControl_V1_3::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_V1_3::creativeHand);
-    c.Field("customerManager", &CreativeControl_V1_3::customerManager);
-    c.Field("PP", &CreativeControl_V1_3::PP);
-    c.Field("pUgrade", &CreativeControl_V1_3::pUgrade);
+    c.Base<CreativeDirector>();
     c.Field("firstButtonImage", &CreativeControl_V1_3::firstButtonImage);
     c.Field("secondButtonImage", &CreativeControl_V1_3::secondButtonImage);
     c.Field("firstSprite", &CreativeControl_V1_3::firstSprite);

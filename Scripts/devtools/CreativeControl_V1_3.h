@@ -6,27 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/devtools/CreativeDirector.h"
 #include "platform/base/Math.h"
-#include "platform/core/Component.h"
 
 namespace isle {
 
 class Animator;
-class Canvas;
-class CustomerManager;
 class Image;
 class NavMeshAgent;
-class ProductionPoint;
-class ProductionUpgrade;
 class Text;
 
-class CreativeControl_V1_3 : public Component {
+class CreativeControl_V1_3 : public CreativeDirector {
   public:
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
-    Ref<CustomerManager> customerManager;
-    Ref<ProductionPoint> PP;
-    Ref<ProductionUpgrade> pUgrade;
     Ref<Image> firstButtonImage;
     Ref<Image> secondButtonImage;
     std::string firstSprite;

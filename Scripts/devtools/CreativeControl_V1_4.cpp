@@ -11,11 +11,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_V1_4) {
-    c.Field("parentCanvas", &CreativeControl_V1_4::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_V1_4::creativeHand);
-    c.Field("customerManager", &CreativeControl_V1_4::customerManager);
-    c.Field("PP", &CreativeControl_V1_4::PP);
-    c.Field("pUgrade", &CreativeControl_V1_4::pUgrade);
+    c.Base<CreativeDirector>();
 }
 
 void CreativeControl_V1_4::Update() {

@@ -4,10 +4,7 @@
 
 #include "Managers/CustomerManager.h"
 #include "Scripts/devtools/CreativeShared.h"
-#include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/simulation/CustomerControl.h"
-#include "Scripts/simulation/OrderBubble.h"
-#include "Scripts/simulation/ProductionPoint.h"
 #include "platform/Engine.h"
 #include "platform/base/Random.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -18,20 +15,7 @@
 namespace isle {
 
 ISLE_COMPONENT(CreativeControl_V1_5) {
-    c.Field("parentCanvas", &CreativeControl_V1_5::parentCanvas);
-    c.Field("creativeHand", &CreativeControl_V1_5::creativeHand);
-    c.Field("customerManager", &CreativeControl_V1_5::customerManager);
-    c.Field("PP", &CreativeControl_V1_5::PP);
-    c.Field("pUgrade", &CreativeControl_V1_5::pUgrade);
-    c.Field("customers", &CreativeControl_V1_5::customers);
-    c.Field("AddedCustomers", &CreativeControl_V1_5::AddedCustomers);
-    c.Field("startTransform", &CreativeControl_V1_5::startTransform);
-    c.Field("numOfCustomer", &CreativeControl_V1_5::numOfCustomer);
-    c.Field("posGapZ", &CreativeControl_V1_5::posGapZ);
-    c.Field("_movingSpeed", &CreativeControl_V1_5::_movingSpeed);
-    c.Field("orderBubble", &CreativeControl_V1_5::orderBubble);
-    c.Field("playerAnimator", &CreativeControl_V1_5::playerAnimator);
-    c.Field("workerAnimator", &CreativeControl_V1_5::workerAnimator);
+    c.Base<CreativeStagedDirector>();
     c.Field("newWorker", &CreativeControl_V1_5::newWorker);
     c.Field("workerUnlockObj", &CreativeControl_V1_5::workerUnlockObj);
     c.Field("PiersUnlockObj", &CreativeControl_V1_5::PiersUnlockObj);
@@ -81,36 +65,10 @@ Routine CreativeControl_V1_5::GenCustomer() {
         if (customer) {
             customer->transform().SetLocalEulerAngles({0, 0, 0});
             customer->transform().SetPosition(spot + Vector3{0, 0, -15});
-            if (NavMeshAgent* agent = customer->agent.get()) {
-                agent->SetEnabled(true);
-                agent->SetDestination(spot);
-            }
-            AddedCustomers.push_back(customer);
-            StartCoroutine(IsFinishWalk(customer));
+            SendToSpot(*customer, spot);
         }
         co_await Seconds(0.5f);
     }
-}
-
-Routine CreativeControl_V1_5::IsFinishWalk(Ref<CustomerControl> customer) {
-    for (;;) {
-        co_await NextFrame();
-        if (!customer) co_return;
-        if (creative::HasArrived(*customer)) break;
-    }
-    co_await NextFrame();
-    if (!customer || !orderBubble) co_return;
-    GameObject& copy = Instantiate(orderBubble->gameObject(), &customer->transform());
-    copy.transform().SetRotation(Quaternion::identity());
-    auto* bubble = copy.GetComponent<OrderBubble>();
-    if (bubble && !AddedCustomers.empty() && AddedCustomers.front() == customer.get())
-        StartOrder(*bubble);
-}
-
-void CreativeControl_V1_5::StartOrder(OrderBubble& bubble) {
-    CustomerControl* customer = AddedCustomers.front().get();
-    if (customer && customerManager)
-        creative::HandOverOrder(*customer, *customerManager, bubble, 99);
 }
 
 Routine CreativeControl_V1_5::MoveCamera(Vector3 target) {

@@ -6,35 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "Scripts/devtools/CreativeStagedDirector.h"
 #include "platform/base/Math.h"
-#include "platform/core/Component.h"
 
 namespace isle {
 
-class Animator;
-class Canvas;
-class CustomerControl;
-class CustomerManager;
-class OrderBubble;
-class ProductionPoint;
-class ProductionUpgrade;
-
-class CreativeControl_V1_5 : public Component {
+// startTransform is the head of the line, posGapZ the gap between its places.
+class CreativeControl_V1_5 : public CreativeStagedDirector {
   public:
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
-    Ref<CustomerManager> customerManager;
-    Ref<ProductionPoint> PP;
-    Ref<ProductionUpgrade> pUgrade;
-    std::vector<Ref<CustomerControl>> customers;       // templates
-    std::vector<Ref<CustomerControl>> AddedCustomers;  // created here, in creation order
-    Ref<GameObject> startTransform;                    // head of the line
-    int32_t numOfCustomer = 0;
-    float posGapZ = 1;  // units between places in the line
-    float _movingSpeed = 4;
-    Ref<OrderBubble> orderBubble;  // template
-    Ref<Animator> playerAnimator;
-    Ref<Animator> workerAnimator;
     Ref<GameObject> newWorker;
     Ref<GameObject> workerUnlockObj;
     Ref<GameObject> PiersUnlockObj;
@@ -56,8 +35,6 @@ class CreativeControl_V1_5 : public Component {
     Routine MoveCameraRoutine();
     Routine ZoomOutCoro();
     Routine GenCircleCustomer();
-    Routine IsFinishWalk(Ref<CustomerControl> customer);
-    void StartOrder(OrderBubble& bubble);
 
   private:
     Routine MoveCamera(Vector3 target);

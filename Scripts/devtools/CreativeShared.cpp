@@ -77,9 +77,6 @@ void ShowWorkerBoxes(std::initializer_list<UnlockWorkerBox*> boxes) {
 }
 
 namespace {
-float FrameStep(TweenClock clock) {
-    return clock == TweenClock::Scaled ? Time::deltaTime() : Time::unscaledDeltaTime();
-}
 float Fraction(float elapsed, float duration) {
     if (!(duration > 0)) return 1;
     return std::clamp(elapsed / duration, 0.0f, 1.0f);
@@ -94,7 +91,7 @@ struct Patterns {
     Routine A(float duration, std::function<void(float)> apply, TweenClock clock) const {
         float elapsed = 0;
         while (elapsed < duration) {
-            elapsed += FrameStep(clock);
+            elapsed += FrameTime(clock);
             apply(Fraction(elapsed, duration));
             co_await NextFrame();
         }
@@ -105,7 +102,7 @@ struct Patterns {
         for (;;) {
             if (elapsed >= duration) break;
             apply(Fraction(elapsed, duration));
-            elapsed += FrameStep(clock);
+            elapsed += FrameTime(clock);
             co_await NextFrame();
         }
         if (snap) apply(1);

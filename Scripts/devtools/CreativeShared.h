@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "Scripts/presentation/ScaleTween.h"
 #include "platform/base/Math.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Input.h"
@@ -52,8 +53,8 @@ void OpenCustomerPoint(CustomerManager& manager, CustomerPoint& point);
 // entries are passed over.
 void ShowWorkerBoxes(std::initializer_list<UnlockWorkerBox*> boxes);
 
-// Tweens. t = clamp(elapsed / duration, 0, 1); `apply(t)` shows the value at t.
-enum class TweenClock { Scaled, Unscaled };
+// Tweens on `clock` (Scripts/presentation/ScaleTween.h). t = clamp(elapsed / duration, 0, 1);
+// `apply(t)` shows the value at t.
 // Pattern A: while elapsed < duration { elapsed += dt; apply(t); next frame }; then apply(1),
 // the end value exactly.
 Routine PatternA(float duration, std::function<void(float)> apply,

@@ -18,11 +18,7 @@
 namespace isle {
 
 ISLE_COMPONENT(Creative_Control_V2_4) {
-    c.Field("parentCanvas", &Creative_Control_V2_4::parentCanvas);
-    c.Field("creativeHand", &Creative_Control_V2_4::creativeHand);
-    c.Field("customerManager", &Creative_Control_V2_4::customerManager);
-    c.Field("PP", &Creative_Control_V2_4::PP);
-    c.Field("pUgrade", &Creative_Control_V2_4::pUgrade);
+    c.Base<CreativeDirector>();
     c.Field("playerAnimator", &Creative_Control_V2_4::playerAnimator);
     c.Field("workerAnimator", &Creative_Control_V2_4::workerAnimator);
     c.Field("newWorker", &Creative_Control_V2_4::newWorker);

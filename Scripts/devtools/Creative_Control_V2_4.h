@@ -5,28 +5,19 @@
 
 #include <vector>
 
+#include "Scripts/devtools/CreativeDirector.h"
 #include "platform/base/Math.h"
-#include "platform/core/Component.h"
 
 namespace isle {
 
 class Animator;
 class Camera;
-class Canvas;
 class CustomerControl;
-class CustomerManager;
 class GetProductPoint;
 class PlayerControl;
-class ProductionPoint;
-class ProductionUpgrade;
 
-class Creative_Control_V2_4 : public Component {
+class Creative_Control_V2_4 : public CreativeDirector {
   public:
-    Ref<Canvas> parentCanvas;
-    Ref<GameObject> creativeHand;
-    Ref<CustomerManager> customerManager;
-    Ref<ProductionPoint> PP;
-    Ref<ProductionUpgrade> pUgrade;
     Ref<Animator> playerAnimator;
     Ref<Animator> workerAnimator;
     Ref<GameObject> newWorker;

@@ -1,32 +1,24 @@
 #pragma once
 // The crate of one output slot: tapping it makes the slot ready to produce.
 
-#include "platform/base/Math.h"
-#include "platform/core/Component.h"
+#include "Scripts/economy/UnlockBox.h"
 
 namespace isle {
 
 class GetProductPoint;
-class ParticleSystem;
-class BoxCollider;
-class SpriteRenderer;
 
-class UnlockBoxControl : public Component {
+class UnlockBoxControl : public UnlockBox {
   public:
     Ref<GetProductPoint> getProductPoint;
     bool isAppeared = false;
-    Ref<ParticleSystem> smokeEffect;
-    Ref<BoxCollider> tapDetectCollider;
-    Ref<SpriteRenderer> boxSpriteRenderer;
 
-    void Update() override;
+    UnlockBoxControl() : UnlockBox({1.2f, 0.7f, 1.2f}, 1) {}
+
     void SetAppear(GetProductPoint& _getProductPoint);
-    void BoxTapped();
-    Routine BoxAppearCoro();
-    Routine IdleAnimation();
-    Routine JumpWithRotation(Vector3 originalScale, Vector3 originalRotation);
-    Routine ScaleTo(Vector3 targetScale, float speed);
-    Routine ScaleToWithSpeed(Vector3 targetScale, float speed);
+    void BoxTapped() override;
+
+  protected:
+    bool IsTappable() const override { return isAppeared; }
 };
 
 }  // namespace isle

@@ -1,11 +1,7 @@
 #include "Scripts/economy/UnlockWorkerBox.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
-#include "Managers/SoundManager.h"
-#include "Scripts/economy/TapTest.h"
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -29,11 +25,6 @@ ISLE_COMPONENT(UnlockWorkerBox) {
     c.Method("BoxTapped", &UnlockWorkerBox::BoxTapped);
 }
 
-namespace {
-constexpr Vector3 kSquash{1.3f, 0.7f, 1.3f};
-constexpr float kHopHeight = 0.5f;
-}  // namespace
-
 void UnlockWorkerBox::Awake() {
     GetStatus();
     switch (gPPStatus) {
@@ -47,10 +38,6 @@ void UnlockWorkerBox::Awake() {
         case GPPStatus::Unlocked:
             break;  // still showing from an earlier session: tappable, no animation
     }
-}
-
-void UnlockWorkerBox::Update() {
-    if (gPPStatus == GPPStatus::Unlocked && IsTapped(tapDetectCollider.get())) BoxTapped();
 }
 
 void UnlockWorkerBox::GetStatus() {
@@ -81,85 +68,12 @@ void UnlockWorkerBox::SetAppear() {
 
 void UnlockWorkerBox::BoxTapped() {
     StopAllCoroutines();
-    if (boxSpriteRenderer) {
-        Transform& crate = boxSpriteRenderer->transform();
-        crate.localScale = Vector3::one();
-        crate.SetEulerAngles({0, 0, 0});
-    }
-    if (smokeEffect) {
-        GameObject& smoke =
-            Instantiate(smokeEffect->gameObject(), transform().position() + Vector3{0, 1, 0},
-                        smokeEffect->transform().rotation());
-        if (auto* particles = smoke.GetComponent<ParticleSystem>()) particles->Play();
-        Destroy(smoke, 5);
-    }
+    BurstOpen();
     gPPStatus = GPPStatus::Ready;
     Engine::current().prefs().SetInt(keystring, static_cast<int>(GPPStatus::Ready));
     if (Worker) Worker->SetActive(true);
     gameObject().SetActive(false);
-    if (SoundManager* sound = SoundManager::instance) {
-        sound->PlayBoxSound();
-        sound->PlayVibrationLight();
-    }
-}
-
-Routine UnlockWorkerBox::BoxAppearCoro() {
-    co_await ScaleTo({0.9f, 1.2f, 0.9f}, 4);
-    co_await ScaleTo({1.1f, 0.9f, 1.1f}, 4);
-    co_await ScaleTo(Vector3::one(), 4);
-    StartCoroutine(IdleAnimation());
-}
-
-Routine UnlockWorkerBox::IdleAnimation() {
-    if (!boxSpriteRenderer) co_return;
-    const Vector3 originalScale = Vector3::one();
-    const Vector3 originalRotation = boxSpriteRenderer->transform().eulerAngles();
-    while (gPPStatus == GPPStatus::Unlocked) {
-        for (int i = 0; i < 3; ++i) {
-            co_await ScaleToWithSpeed(kSquash, 6);
-            co_await ScaleToWithSpeed(originalScale, 6);
-            co_await Seconds(0.1f);
-        }
-        co_await JumpWithRotation(originalScale, originalRotation);
-        co_await Seconds(1);
-    }
-}
-
-Routine UnlockWorkerBox::JumpWithRotation(Vector3 originalScale, Vector3 originalRotation) {
-    (void)originalScale;
-    if (!boxSpriteRenderer) co_return;
-    constexpr float jumpDuration = 0.8f;
-    float elapsed = 0;
-    const Vector3 startPosition = boxSpriteRenderer->transform().position();
-    while (elapsed < jumpDuration) {
-        elapsed += Time::deltaTime();
-        const float t = elapsed / jumpDuration;
-        Transform& crate = boxSpriteRenderer->transform();
-        crate.SetPosition(startPosition + Vector3::up() * (kHopHeight * std::sin(Mathf::PI * t)));
-        crate.SetEulerAngles(originalRotation + Vector3{0, 0, 15 * std::sin(2 * Mathf::PI * t)});
-        co_await NextFrame();
-        if (!boxSpriteRenderer) co_return;
-    }
-    boxSpriteRenderer->transform().SetPosition(startPosition);
-    boxSpriteRenderer->transform().SetEulerAngles(originalRotation);
-}
-
-Routine UnlockWorkerBox::ScaleTo(Vector3 targetScale, float speed) {
-    if (!boxSpriteRenderer) co_return;
-    const Vector3 start = boxSpriteRenderer->transform().localScale;
-    float elapsed = 0;
-    do {
-        elapsed += Time::deltaTime() * speed;
-        boxSpriteRenderer->transform().localScale =
-            start + (targetScale - start) * std::clamp(elapsed, 0.0f, 1.0f);
-        co_await NextFrame();
-        if (!boxSpriteRenderer) co_return;
-    } while (elapsed < 1);
-    boxSpriteRenderer->transform().localScale = targetScale;
-}
-
-Routine UnlockWorkerBox::ScaleToWithSpeed(Vector3 targetScale, float speed) {
-    co_await ScaleTo(targetScale, speed);
+    PlayOpenSound();
 }
 
 }  // namespace isle

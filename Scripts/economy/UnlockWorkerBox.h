@@ -4,36 +4,27 @@
 #include <string>
 
 #include "Scripts/GameTypes.h"
-#include "platform/base/Math.h"
-#include "platform/core/Component.h"
+#include "Scripts/economy/UnlockBox.h"
 
 namespace isle {
 
-class ParticleSystem;
-class BoxCollider;
-class SpriteRenderer;
-
-class UnlockWorkerBox : public Component {
+class UnlockWorkerBox : public UnlockBox {
   public:
-    Ref<ParticleSystem> smokeEffect;
-    Ref<BoxCollider> tapDetectCollider;
-    Ref<SpriteRenderer> boxSpriteRenderer;
     GPPStatus gPPStatus = GPPStatus::Not_Unlocked;
     std::string keystring;
     Ref<GameObject> Worker;
     bool withAnimation = true;
 
+    UnlockWorkerBox() : UnlockBox({1.3f, 0.7f, 1.3f}, 0.5f) {}
+
     void Awake() override;
-    void Update() override;
     void SetUnlocked();
     void GetStatus();
     void SetAppear();
-    void BoxTapped();
-    Routine BoxAppearCoro();
-    Routine IdleAnimation();
-    Routine JumpWithRotation(Vector3 originalScale, Vector3 originalRotation);
-    Routine ScaleTo(Vector3 targetScale, float speed);
-    Routine ScaleToWithSpeed(Vector3 targetScale, float speed);
+    void BoxTapped() override;
+
+  protected:
+    bool IsTappable() const override { return gPPStatus == GPPStatus::Unlocked; }
 };
 
 }  // namespace isle

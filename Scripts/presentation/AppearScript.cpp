@@ -1,7 +1,6 @@
 #include "Scripts/presentation/AppearScript.h"
 
-#include <algorithm>
-
+#include "Scripts/presentation/ScaleTween.h"
 #include "platform/Engine.h"
 
 namespace isle {
@@ -50,16 +49,7 @@ Routine AppearScript::TargetAppearEffectCoro() {
 }
 
 Routine AppearScript::ScaleTo(Vector3 targetScale, float animSpeed) {
-    const Vector3 start = transform().localScale;
-    const float duration = 1.0f / animSpeed;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        elapsed += Time::deltaTime();
-        transform().localScale =
-            start + (targetScale - start) * std::clamp(elapsed / duration, 0.0f, 1.0f);
-        co_await NextFrame();
-    }
-    transform().localScale = targetScale;
+    return ScaleTween::To(*this, targetScale, animSpeed);
 }
 
 }  // namespace isle

@@ -1,7 +1,6 @@
 #include "Scripts/presentation/BiggerAndSmaller.h"
 
-#include <algorithm>
-
+#include "Scripts/presentation/ScaleTween.h"
 #include "platform/Engine.h"
 
 namespace isle {
@@ -40,16 +39,7 @@ Routine BiggerAndSmaller::ScaleLoop() {
 }
 
 Routine BiggerAndSmaller::AnimateTo(Vector3 targetScale, float speed) {
-    const Vector3 from = transform().localScale;
-    const float duration = 1.0f / speed;
-    float elapsed = 0;
-    while (duration > elapsed) {
-        elapsed += Time::deltaTime();
-        transform().localScale =
-            from + (targetScale - from) * std::clamp(elapsed / duration, 0.0f, 1.0f);
-        co_await NextFrame();
-    }
-    transform().localScale = targetScale;
+    return ScaleTween::To(*this, targetScale, speed);
 }
 
 }  // namespace isle

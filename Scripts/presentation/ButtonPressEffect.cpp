@@ -1,7 +1,6 @@
 #include "Scripts/presentation/ButtonPressEffect.h"
 
-#include <algorithm>
-
+#include "Scripts/presentation/ScaleTween.h"
 #include "platform/Engine.h"
 
 namespace isle {
@@ -38,16 +37,7 @@ Routine ButtonPressEffect::PressedEffect() {
 }
 
 Routine ButtonPressEffect::AnimateTo(Vector3 targetScale, float animSpeed) {
-    const Vector3 from = transform().localScale;
-    const float duration = 1.0f / animSpeed;
-    float elapsed = 0;
-    while (duration > elapsed) {
-        elapsed += Time::deltaTime();
-        transform().localScale =
-            from + (targetScale - from) * std::clamp(elapsed / duration, 0.0f, 1.0f);
-        co_await NextFrame();
-    }
-    transform().localScale = targetScale;
+    return ScaleTween::To(*this, targetScale, animSpeed);
 }
 
 }  // namespace isle

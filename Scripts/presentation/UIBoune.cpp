@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Scripts/presentation/ScaleTween.h"
 #include "platform/Engine.h"
 
 namespace isle {
@@ -105,16 +106,8 @@ Routine UIBoune::DoubleBounce(float speed, bool useUnscaledTime) {
 }
 
 Routine UIBoune::AnimateTo(Vector3 targetScale, float speed, bool useUnscaledTime) {
-    const Vector3 from = transform().localScale;
-    const float duration = 1.0f / speed;
-    float elapsed = 0;
-    while (duration > elapsed) {
-        elapsed += useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-        transform().localScale =
-            from + (targetScale - from) * std::clamp(elapsed / duration, 0.0f, 1.0f);
-        co_await NextFrame();
-    }
-    transform().localScale = targetScale;
+    return ScaleTween::To(*this, targetScale, speed,
+                          useUnscaledTime ? TweenClock::Unscaled : TweenClock::Scaled);
 }
 
 }  // namespace isle

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every behaviour attached to a scene object. The engine calls the lifecycle
-// hooks in one documented order (see Lifecycle.h); a component only fills them in.
+// hooks in one documented order (the frame in platform/Engine.h, the propagation in
+// Engine.cpp); a component only fills them in.
 
 #include <cstdint>
 #include <string_view>
@@ -66,7 +67,6 @@ class Component : public Object {
 
   private:
     friend class GameObject;
-    friend class Lifecycle;
     friend class RoutineScheduler;
     friend class Engine;
     friend class Scene;

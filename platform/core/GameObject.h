@@ -128,7 +128,6 @@ class GameObject final : public Object {
     friend class Transform;
     friend class Scene;
     friend class Engine;
-    friend class Lifecycle;
 
     // Keep slots_ in step with components_: a new component takes its class's empty slot; a
     // destroyed one hands its slot to the next live one of its family.
