@@ -160,6 +160,43 @@ TEST_F(FigureMotionTest, AWalkerBobsAsItWalksAndStandsStillOtherwise) {
     }
 }
 
+TEST_F(FigureMotionTest, AWalkerLeansIntoTheWayItGoesWhicheverWayItsArtFaces) {
+    // Customers never mirror their art, so the way a figure goes, not its art, says where it
+    // leans; over whole strides the sway from foot to foot cancels and the lean is left.
+    for (float way : {1.0f, -1.0f}) {
+        SCOPED_TRACE(way > 0 ? "walking right" : "walking left");
+        AnimatorOf(*worker_).Play("Walk");
+        worker_->SetPosition({-2 * way, 0, 0});
+        Step();
+        float lean = 0;
+        for (int i = 0; i < 60; ++i) {
+            Step(worker_, {way * 3.5f / 60, 0, 0});
+            lean += Drawn(*worker_, "Body/Head").x - worker_->position().x;
+        }
+        EXPECT_GT(lean / 60 * way, 0.03f);
+    }
+}
+
+TEST_F(FigureMotionTest, AWalkerThatStopsMidStrideSettlesInsteadOfDropping) {
+    AnimatorOf(*worker_).Play("Walk");
+    worker_->SetPosition({-2, 0, 0});
+    Step();
+    for (int i = 0; i < 22; ++i)  // near the top of a bump
+        Step(worker_, {3.5f / 60, 0, 0});
+    float last = Drawn(*worker_, "Body/Head").y, largest = 0;
+    ASSERT_GT(last, 1.73f + 0.08f) << "lifted when it stops";
+    AnimatorOf(*worker_).SetTrigger("Idle");  // and the game stops it on the spot
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        const float y = Drawn(*worker_, "Body/Head").y;
+        largest = std::max(largest, std::fabs(y - last));
+        last = y;
+    }
+    EXPECT_EQ(AnimatorOf(*worker_).currentState(), "Idle");
+    EXPECT_LT(largest, 0.04f) << "eased down over a few steps";
+    EXPECT_NEAR(last, 1.73f, 0.03f) << "to where it stands";
+}
+
 TEST_F(FigureMotionTest, ACarriedItemRidesAboveTheCarriersHeadWithTheHandUnderIt) {
     AnimatorOf(*worker_).Play("CarryWalk");
     worker_->SetPosition({-2, 0, 0});
