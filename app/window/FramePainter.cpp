@@ -19,7 +19,7 @@ FramePainter::FramePainter(SDL_Renderer* renderer, std::filesystem::path spriteD
       ui_(art_, text_) {}
 
 void FramePainter::RememberPoses(Engine& engine) {
-    world_.RememberPoses(RenderRegistry::For(&engine));
+    world_.RememberPoses(RenderRegistry::For(&engine), engine.time().time);
 }
 
 void FramePainter::Draw(Engine& engine, float between) {

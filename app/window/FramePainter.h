@@ -36,6 +36,7 @@ class FramePainter {
     };
     Stats stats() const { return stats_; }
     ArtLibrary& art() { return art_; }
+    const WorldPainter& world() const { return world_; }
 
   private:
     SDL_Renderer* renderer_;

@@ -7,9 +7,11 @@
 #include "app/window/MappedQuad.h"
 #include "app/window/TextPainter.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/SortingGroup.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 
@@ -190,16 +192,161 @@ void WorldPainter::DrawGround(SDL_Renderer* renderer, GeometryBatch& batch,
     SDL_RenderCopy(renderer, ground_, nullptr, nullptr);
 }
 
-void WorldPainter::RememberPoses(const RenderRegistry& registry) {
+void WorldPainter::RememberPoses(const RenderRegistry& registry, double seconds) {
     remembered_.clear();
-    for (const Renderer* r : registry.renderers())
+    std::unordered_map<const Animator*, RememberedFigure> figures;
+    for (const Renderer* r : registry.renderers()) {
         remembered_.emplace(r, r->transform().TransformPoint(Vector3::zero()));
+        FigureOf f = FindFigure(*r);
+        if (!f.animator || figures.count(f.animator)) continue;
+        RememberedFigure& m = figures[f.animator];
+        m.state = f.animator->currentState();
+        m.phase = f.animator->normalizedTime();
+        m.feet = f.feet->position();
+        if (auto it = figures_.find(f.animator); it != figures_.end()) m.speed = it->second.speed;
+    }
+    figures_ = std::move(figures);
+    rememberedSeconds_ = seconds;
+}
+
+WorldPainter::FigureOf WorldPainter::FindFigure(const Renderer& r) {
+    FigureOf f;
+    bool hand = false;
+    for (const Transform* t = &r.transform(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (o.name.find("Hand") != std::string::npos) hand = true;
+        if (const auto* a = o.GetComponent<Animator>(); a && !a->states.empty()) {
+            f.animator = a;
+            f.part = hand ? FigurePart::Hand : FigurePart::Body;
+            break;
+        }
+        // A sorting group keeps a figure together: what hangs from it rides with the animator
+        // of one of its children.
+        if (o.GetComponent<SortingGroup>()) {
+            for (int i = 0; i < t->childCount() && !f.animator; ++i) {
+                const auto* a = t->GetChild(i).gameObject().GetComponent<Animator>();
+                if (a && !a->states.empty()) f.animator = a;
+            }
+            if (f.animator) {
+                f.part = FigurePart::Carried;
+                f.feet = t;
+            }
+            break;
+        }
+    }
+    if (!f.animator) return {};
+    if (!f.feet) {
+        f.feet = &f.animator->transform();
+        for (const Transform* t = f.feet; t; t = t->parent())
+            if (t->gameObject().GetComponent<SortingGroup>()) {
+                f.feet = t;
+                break;
+            }
+    }
+    return f;
+}
+
+WorldPainter::Posed WorldPainter::PoseFigure(const FigureOf& f, const ViewProjector& view,
+                                             double seconds, float between) {
+    const Animator& a = *f.animator;
+    Posed p;
+    p.feet = f.feet->position();
+    float phase = a.normalizedTime();
+    double shown = seconds;
+    float speed = 0, across = 0;  // across: the screen's right per second
+    auto it = figures_.find(&a);
+    if (it != figures_.end()) {
+        RememberedFigure& m = it->second;
+        const Vector3 moved = p.feet - m.feet;
+        const double dt = seconds - rememberedSeconds_;
+        if (moved.sqrMagnitude() < 1) {
+            if (between < 1) p.feet = m.feet + moved * between;
+            if (dt > 1e-9) {
+                m.speed = static_cast<float>(std::hypot(moved.x, moved.z) / dt);
+                across = static_cast<float>(Vector3::Dot(moved, view.right()) / dt);
+            }
+        } else {
+            m.speed = 0;  // a jump, not a walk
+        }
+        speed = m.speed;
+        if (between < 1) {
+            if (m.state == a.currentState() && phase >= m.phase && phase - m.phase < 1)
+                phase = m.phase + (phase - m.phase) * between;
+            shown = rememberedSeconds_ + (seconds - rememberedSeconds_) * between;
+        }
+    }
+    p.pose = PoseOf(a, speed, shown, p.feet.x, phase);
+    // A figure under way faces where it goes (customers never turn their art); one that stands
+    // faces as its art does: to its left unless mirrored, a cow's the way it walks.
+    if (std::fabs(across) > 0.3f) {
+        p.facing = across > 0 ? 1.0f : -1.0f;
+        return p;
+    }
+    const bool cow = ClipMotion::Of(a.currentClip()).family == MotionFamily::Cow;
+    const Transform& t = a.transform();
+    const Vector3 side = cow ? t.forward() : t.TransformPoint(Vector3::right()) - t.position();
+    const float art = Vector3::Dot(side, view.right());
+    p.facing = cow ? (art < 0 ? -1.0f : 1.0f) : (art > 0 ? -1.0f : 1.0f);
+    return p;
+}
+
+namespace {
+// `v` turned about `axis` (unit) by `angle` radians.
+Vector3 Turned(Vector3 v, Vector3 axis, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return v * c + Vector3::Cross(axis, v) * s + axis * (Vector3::Dot(axis, v) * (1 - c));
+}
+}  // namespace
+
+void WorldPainter::ApplyPose(Basis& b, FigurePart part, const Posed& p,
+                             const ViewProjector& view) const {
+    const FigurePose& q = p.pose;
+    if (part == FigurePart::None || q.still()) return;
+    if (part == FigurePart::Shadow) {
+        b.x = b.x * q.shadow;
+        b.y = b.y * q.shadow;
+        b.z = b.z * q.shadow;
+        return;
+    }
+    const Vector3 right = view.right(), up = Vector3::up();
+    // Standing things are drawn by their ground point and height (ProjectStanding): a turn on
+    // screen is a turn in the plane of the view's right and the world's up.
+    const float roll = -p.facing * q.lean;  // counter-clockwise on screen
+    Vector3 o = b.origin;
+    if (part == FigurePart::Hand) o = o + right * (p.facing * q.hand.x) + up * q.hand.y;
+    if (part == FigurePart::Carried) o = o + right * (p.facing * q.load.x) + up * q.load.y;
+    const Vector3 d = o - p.feet;
+    float across = Vector3::Dot(d, right), height = d.y;
+    const Vector3 rest = d - right * across - up * height;
+    across *= q.squashX;
+    height *= q.squashY;
+    const float c = std::cos(roll), s = std::sin(roll);
+    const float a2 = across * c - height * s, h2 = across * s + height * c;
+    b.origin = p.feet + rest + right * a2 + up * (h2 + q.lift);
+    // The art turns with the figure, about the view's axis; a load keeps its own shape.
+    float turn = roll;
+    if (part == FigurePart::Hand) turn += -p.facing * q.handTurn;
+    for (Vector3* axis : {&b.x, &b.y, &b.z}) {
+        if (part != FigurePart::Carried) {
+            const float ar = Vector3::Dot(*axis, right), au = Vector3::Dot(*axis, up);
+            *axis = *axis + right * (ar * (q.squashX - 1)) + up * (au * (q.squashY - 1));
+        }
+        *axis = Turned(*axis, view.forward(), turn);
+    }
+}
+
+const WorldPainter::Basis* WorldPainter::DrawnBasis(const Renderer& r) const {
+    for (const std::vector<Item>* items : {&flat_, &standing_})
+        for (const Item& item : *items)
+            if (item.renderer == &r) return &item.basis;
+    return nullptr;
 }
 
 void WorldPainter::Draw(SDL_Renderer* renderer, GeometryBatch& batch,
                         const RenderRegistry& registry, const ViewProjector& view,
                         SDL_Color background, double seconds, float between) {
     drawn_ = culled_ = 0;
+    posed_.clear();
     registry.SortedForDrawing(sorted_, view.eye(), view.forward());
     flat_.clear();
     standing_.clear();
@@ -247,6 +394,13 @@ void WorldPainter::Draw(SDL_Renderer* renderer, GeometryBatch& batch,
             case RendererKind::Text:
             case RendererKind::Particles:
                 break;
+        }
+        if (r->kind() == RendererKind::Sprite || r->kind() == RendererKind::Text || flat) {
+            if (FigureOf f = FindFigure(*r); f.animator) {
+                auto [it, fresh] = posed_.try_emplace(f.animator);
+                if (fresh) it->second = PoseFigure(f, view, seconds, between);
+                ApplyPose(item.basis, flat ? FigurePart::Shadow : f.part, it->second, view);
+            }
         }
         (flat ? flat_ : standing_).push_back(item);
     }

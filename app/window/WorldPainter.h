@@ -25,6 +25,13 @@
 //   "_EnableBending" above 0.5 sways the sprite's top by "_BendAmount" (0..1) at "_BendSpeed".
 // Meshes are flat-shaded by a light from above; a material naming a sprite textures the top.
 //
+// Figures move as their animators' clips say (FigureMotion): a figure is an Animator with states
+// and the renderers at or below its object (its body; a part named "...Hand" is its hand), or,
+// under a sorting group whose child holds the Animator, the rest of the group (what it carries,
+// its emoji; flat things there are its shadow). Sprites and texts are drawn in the figure's pose
+// about its feet (the sorting group's object, or the Animator's); solid meshes stay as they are.
+// The pose reads the game's state after the last step, drawn between steps like the places.
+//
 // The solid ground (the opaque flat meshes, drawn first) changes rarely but covers the screen
 // several times over, which is most of a frame's fill for a software rasteriser; it is drawn
 // into a texture of the screen's size and that texture is copied while the camera, the screen
@@ -33,15 +40,18 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/window/ArtLibrary.h"
+#include "app/window/FigureMotion.h"
 #include "app/window/ViewProjector.h"
 #include "platform/base/Math.h"
 
 namespace isle {
 
+class Animator;
 class GeometryBatch;
 class MeshRenderer;
 class ParticleSystem;
@@ -50,6 +60,7 @@ class Renderer;
 class SpriteRenderer;
 class TextMesh;
 class TextPainter;
+class Transform;
 
 class WorldPainter {
   public:
@@ -58,13 +69,15 @@ class WorldPainter {
     WorldPainter(const WorldPainter&) = delete;
     WorldPainter& operator=(const WorldPainter&) = delete;
 
-    // Draws every listed renderer over a screen cleared to `background`; `seconds` drives the
-    // material animations (bending). With `between` under 1, a renderer whose pose was
-    // remembered is drawn that far from its remembered place towards its current one.
+    // Draws every listed renderer over a screen cleared to `background`; `seconds` (game time)
+    // drives the material animations (bending) and the boats' swell. With `between` under 1, a
+    // renderer whose pose was remembered is drawn that far from its remembered place towards
+    // its current one, and a figure that far through its clip's last step.
     void Draw(SDL_Renderer* renderer, GeometryBatch& batch, const RenderRegistry& registry,
               const ViewProjector& view, SDL_Color background, double seconds, float between = 1);
-    // Where every renderer is now, to draw from after the next step.
-    void RememberPoses(const RenderRegistry& registry);
+    // Where every renderer and figure is now (at game time `seconds`), to draw from after the
+    // next step.
+    void RememberPoses(const RenderRegistry& registry, double seconds = 0);
     // Whether the last Draw reused the ground drawn before.
     bool groundReused() const { return groundReused_; }
     // Renderers drawn and left out (off screen) by the last Draw.
@@ -76,6 +89,18 @@ class WorldPainter {
         Vector3 origin, x, y, z;
         Vector3 At(Vector3 l) const { return origin + x * l.x + y * l.y + z * l.z; }
     };
+    // Where the last Draw placed a renderer (its figure's pose included); nullptr when it was
+    // not drawn.
+    const Basis* DrawnBasis(const Renderer& r) const;
+
+    // The figure a renderer belongs to, and as what.
+    enum class FigurePart { None, Body, Hand, Carried, Shadow };
+    struct FigureOf {
+        const Animator* animator = nullptr;
+        const Transform* feet = nullptr;  // the figure's ground point and its motion
+        FigurePart part = FigurePart::None;
+    };
+    static FigureOf FindFigure(const Renderer& r);
 
   private:
     struct Item {
@@ -89,6 +114,23 @@ class WorldPainter {
     };
 
     bool Culled(const Renderer& r, const ViewProjector& view) const;
+    // A figure's pose between the last two steps, and where its feet are drawn.
+    struct Posed {
+        FigurePose pose;
+        Vector3 feet;
+        float facing;  // +1: forward is the screen's right
+    };
+    Posed PoseFigure(const FigureOf& f, const ViewProjector& view, double seconds, float between);
+    void ApplyPose(Basis& b, FigurePart part, const Posed& p, const ViewProjector& view) const;
+    struct RememberedFigure {
+        std::string state;
+        float phase = 0;
+        Vector3 feet;
+        float speed = 0;  // last drawn, kept while the game clock stands still
+    };
+    std::unordered_map<const Animator*, RememberedFigure> figures_;
+    std::unordered_map<const Animator*, Posed> posed_;  // this Draw's, once a figure
+    double rememberedSeconds_ = 0;
     // Renderers' places before the last step. Keyed by address: a renderer made at the place of
     // one destroyed meanwhile is far from it, and a jump of more than a unit is drawn as a jump.
     std::unordered_map<const Renderer*, Vector3> remembered_;

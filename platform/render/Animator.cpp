@@ -128,6 +128,7 @@ const std::string& Animator::currentClip() const {
 void Animator::Play(std::string_view stateName, float normalizedTime) {
     current_ = stateName;
     previous_.clear();
+    previousTime_ = 0;
     normalizedTime_ = lastNormalizedTime_ = std::max(0.0f, normalizedTime);
     blend_ = 1;
 }
@@ -215,6 +216,7 @@ void Animator::Consume(const AnimatorTransition& t) {
 
 void Animator::Enter(const AnimatorTransition& t) {
     previous_ = current_;
+    previousTime_ = normalizedTime_;
     current_ = t.to;
     normalizedTime_ = lastNormalizedTime_ = 0;
     blendDuration_ = std::max(0.0f, t.duration);

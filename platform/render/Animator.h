@@ -106,6 +106,9 @@ class Animator : public Component {
     // The state blended out of and how far the blend into the current one is (1: done).
     const std::string& previousState() const { return previous_; }
     float transitionProgress() const { return blend_; }
+    // Where the state blended out of stood when it was left (its passes), for a drawer that
+    // eases from that pose into the new state's.
+    float previousNormalizedTime() const { return previousTime_; }
 
     const std::vector<Parameter>& parameters() const { return parameters_; }
     // The name of the last SetTrigger call, and the most recent calls, oldest first (capped).
@@ -133,6 +136,7 @@ class Animator : public Component {
     std::vector<std::string> history_;
     float normalizedTime_ = 0;
     float lastNormalizedTime_ = 0;  // before this frame's advance
+    float previousTime_ = 0;        // normalizedTime_ of previous_ when it was left
     float blend_ = 1;
     float blendDuration_ = 0;
 };

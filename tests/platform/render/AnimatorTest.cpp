@@ -47,6 +47,10 @@ TEST_F(AnimatorTest, ATriggerFiresItsTransitionOnceAndIsConsumed) {
     EXPECT_EQ(worker->currentState(), "Walk");
     EXPECT_FALSE(worker->IsTriggerSet("Walk")) << "the firing transition consumed it";
     EXPECT_EQ(worker->lastTrigger(), "Walk");
+    EXPECT_EQ(worker->previousState(), "Idle");
+    EXPECT_NEAR(worker->previousNormalizedTime(), 1.0f / 60, 1e-5f)
+        << "where the state left stood: one frame into its clip";
+    EXPECT_EQ(worker->normalizedTime(), 0) << "the new one starts at its beginning";
 
     // Into the current state from any state does not fire, so the trigger waits.
     worker->SetTrigger("Walk");
