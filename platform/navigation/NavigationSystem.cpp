@@ -387,12 +387,12 @@ bool IsZero(const float* v) {
     return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
 }
 
+}  // namespace
+
 // One crowd step of a walker that DetourCrowd would steer by velocity (or not at all) without
 // avoidance and that nobody touches, taken as dtCrowd::update takes it: the velocity wanted is
 // the desired one, the velocity turns towards it by at most the acceleration, moves the agent,
 // and the move is kept to the mesh along the corridor, which is cut back to the agent's polygon.
-}  // namespace
-
 void NavigationSystem::Detour::WalkAlone(dtCrowdAgent& ag, float dt,
                                          const dtQueryFilter* filter) const {
     dtVcopy(ag.nvel, ag.dvel);
