@@ -242,18 +242,22 @@ BENCHMARK(BM_ProgramGameHour)
     ->Iterations(3)
     ->UseRealTime();
 
-// The balance sweep as an island designer runs it, over 32 seeds of one game hour here (the
-// README's four hours take four times as long).
+// The balance sweep as an island designer runs it: 32 seeds of one game hour with 6 runs at
+// once, and the README's figure, 32 seeds of four game hours with 12 runs at once or with 2
+// (run the program under `taskset -c 0,1` for the figure on two cores).
 void BM_Sweep(benchmark::State& state) {
     const std::string cmd = std::string(ISLE_BINARY_DIR "/isle") +
-                            " --headless --autoplay --seeds 1-32 --seconds 3600 --jobs " +
+                            " --headless --autoplay --seeds 1-32 --seconds " +
+                            std::to_string(3600 * state.range(1)) + " --jobs " +
                             std::to_string(state.range(0)) + " >/dev/null 2>&1";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("the sweep failed");
 }
 BENCHMARK(BM_Sweep)
-    ->ArgName("jobs")
-    ->Arg(6)
+    ->ArgNames({"jobs", "hours"})
+    ->Args({6, 1})
+    ->Args({12, 4})
+    ->Args({2, 4})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/base/Log.h"
 #include "platform/core/GameObject.h"
@@ -29,6 +31,8 @@ constexpr float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
 // Metres outside the mesh's bounds beyond which a point has no nearest mesh point: the query
 // box would span that far, and Detour visits every tile position inside it one by one.
 constexpr float kNearestReach = 1000.0f;
+// FindFlatPolygons' mark of a polygon that is not flat.
+constexpr float kNotFlat = std::numeric_limits<float>::quiet_NaN();
 // Within this of its stopping point an agent has arrived.
 constexpr float kArriveTolerance = 0.01f;
 // Braking aims this far inside the stopping distance and the agent stops on crossing it, so
@@ -122,6 +126,7 @@ struct NavigationSystem::Detour {
     // Polygons by connected piece of the mesh (an island, or ground walled in by obstacles).
     std::vector<int> islandOf;  // by polygon index in the tile
     std::vector<std::vector<dtPolyRef>> islands;
+    std::vector<float> flatHeight;  // by polygon index in the tile; NaN where not flat
 
     void FindIslands() {
         const dtNavMesh& m = *mesh;
@@ -152,6 +157,56 @@ struct NavigationSystem::Detour {
             }
         }
     }
+
+    // Where a lone walk's move ends, when it ends inside the walker's first polygon (most do):
+    // dtPathCorridor::movePosition's surface walk would stop there at once, the end as its
+    // result and the corridor's start unchanged, and only the height would be looked up (read
+    // here from FindFlatPolygons' table when the polygon is flat). The rest of the corridor is
+    // dropped, as WalkAlone drops it. False (nothing changed) for any other move.
+    bool MoveWithinFirstPolygon(dtPathCorridor& corridor, const float* to) const {
+        const dtPolyRef ref = corridor.getFirstPoly();
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (!dtVisfinite(to) || dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+            poly->getType() != DT_POLYTYPE_GROUND)
+            return false;
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        if (!dtPointInPolygon(to, verts, poly->vertCount)) return false;
+        float result[3] = {to[0], corridor.getPos()[1], to[2]};
+        const unsigned int index = mesh->decodePolyIdPoly(ref);
+        const float flat = index < flatHeight.size() ? flatHeight[index] : kNotFlat;
+        if (std::isnan(flat))
+            query->getPolyHeight(ref, result, &result[1]);
+        else
+            result[1] = flat;
+        corridor.reset(ref, result);
+        return true;
+    }
+
+    // A polygon whose corners and detail points all lie at one height answers every height
+    // query inside it with that height (each detail triangle's interpolation adds only zeros;
+    // a height of -0 would come back as +0, so it is left out).
+    void FindFlatPolygons() {
+        const dtMeshTile* tile = std::as_const(*mesh).getTile(0);
+        if (!tile || !tile->header || !tile->detailMeshes) return;
+        flatHeight.assign(tile->header->polyCount, kNotFlat);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            const dtPolyDetail& detail = tile->detailMeshes[i];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) continue;
+            const float y = tile->verts[poly.verts[0] * 3 + 1];
+            bool flat = !(y == 0.0f && std::signbit(y));
+            for (int k = 1; flat && k < poly.vertCount; ++k)
+                flat = tile->verts[poly.verts[k] * 3 + 1] == y;
+            for (unsigned int k = 0; flat && k < detail.vertCount; ++k)
+                flat = tile->detailVerts[(detail.vertBase + k) * 3 + 1] == y;
+            if (flat) flatHeight[i] = y;
+        }
+    }
+
+    void WalkAlone(dtCrowdAgent& ag, float dt, const dtQueryFilter* filter) const;
 
     int IslandOf(dtPolyRef ref) const {
         unsigned int i = mesh->decodePolyIdPoly(ref);
@@ -332,11 +387,14 @@ bool IsZero(const float* v) {
     return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
 }
 
+}  // namespace
+
 // One crowd step of a walker that DetourCrowd would steer by velocity (or not at all) without
 // avoidance and that nobody touches, taken as dtCrowd::update takes it: the velocity wanted is
 // the desired one, the velocity turns towards it by at most the acceleration, moves the agent,
 // and the move is kept to the mesh along the corridor, which is cut back to the agent's polygon.
-void WalkAlone(dtCrowdAgent& ag, float dt, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+void NavigationSystem::Detour::WalkAlone(dtCrowdAgent& ag, float dt,
+                                         const dtQueryFilter* filter) const {
     dtVcopy(ag.nvel, ag.dvel);
     const float maxDelta = ag.params.maxAcceleration * dt;
     float dv[3];
@@ -350,12 +408,15 @@ void WalkAlone(dtCrowdAgent& ag, float dt, dtNavMeshQuery* query, const dtQueryF
         dtVset(ag.vel, 0, 0, 0);
     dtVset(ag.disp, 0, 0, 0);
     dtVadd(ag.npos, ag.npos, ag.disp);  // the collision passes' (none), for the same bits
-    ag.corridor.movePosition(ag.npos, query, filter);
+    if (!MoveWithinFirstPolygon(ag.corridor, ag.npos))
+        ag.corridor.movePosition(ag.npos, query.get(), filter);
     dtVcopy(ag.npos, ag.corridor.getPos());
     ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
     ag.partial = false;
     ag.targetReplanTime += dt;  // as the crowd's path check does for walking agents
 }
+
+namespace {
 
 // No corridor work this step: steered by velocity or not steered at all, and without avoidance or
 // separation, so that neighbours would only reach it by collision.
@@ -498,6 +559,7 @@ bool NavigationSystem::Install(NavMeshBakeResult bake) {
         return false;
     }
     d->FindIslands();
+    d->FindFlatPolygons();
     dt_ = std::move(d);
     polygonCount_ = bake.polygonCount;
     for (Slot& s : slots_)
@@ -1112,7 +1174,7 @@ void NavigationSystem::WakeStanders(float dt) {
         if (s.onItsOwn) {
             dtCrowdAgent& ag = agents[s.crowd];
             ag.state = DT_CROWDAGENT_STATE_WALKING;
-            WalkAlone(ag, dt, dt_->query.get(), dt_->crowd->getFilter(0));
+            dt_->WalkAlone(ag, dt, dt_->crowd->getFilter(0));
             s.walls = Slot::Walls::Stale;  // gathered afresh once they matter
             s.onItsOwn = false;
             ++ownSteps_;

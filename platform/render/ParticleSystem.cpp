@@ -179,8 +179,8 @@ void ParticleSystem::Update() {
     float dt = unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     if (dt <= 0) return;
 
-    // 1. Particles already out age, move and die.
-    Simulate(dt);
+    // 1. Particles already out age, move and die (none fly while unseen: most frames).
+    if (!particles_.empty()) Simulate(dt);
 
     // 2. Emission: the steady rate, then the bursts of cycles that start within this frame.
     if (emitting_) {

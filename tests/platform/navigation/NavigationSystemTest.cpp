@@ -525,6 +525,46 @@ TEST_F(NavigationTest, LoneWalkersGoStraightOutsideTheCrowdAndRejoinItWhenOthers
     EXPECT_LT(Vector3::Distance(nav.Position(b), {-20, 0, 10.1f}), 0.02f);
 }
 
+// Lone walks take a shortcut inside a polygon (a flat one's height read from a table, a sloped
+// one's looked up) and the surface walk across polygons: over a ramp, a raised deck and the
+// ground, each lone walker stands bit for bit where the crowd would have walked it.
+TEST(NavigationLoneWalkTest, OverSlopesAndAcrossPolygonsEveryStepIsTheCrowdsOwn) {
+    const NavMeshBakeResult hills =
+        NavMeshBuilder::Bake({Ground(),
+                              NavBox::Yawed({12, 0.5f, 0}, {4, 0.5f, 4}, 0),
+                              {{-12, 0.2f, 0}, {5, 0.5f, 4}, Quaternion::Euler(0, 0, 12)}},
+                             {});
+    NavigationSystem alone, crowd;
+    crowd.SetRestingStanders(false);
+    ASSERT_TRUE(alone.Install(hills));
+    ASSERT_TRUE(crowd.Install(hills));
+    const std::pair<Vector3, Vector3> walks[] = {
+        {{-25, 0, 0}, {-8, 1, 0}},    // up the ramp
+        {{-12, 1, 3}, {-12, 1, -3}},  // across it
+        {{12, 1, -3}, {12, 1, 3}},    // on the deck
+        {{0, 0, 15}, {25, 0, 15}},    // along the ground
+    };
+    std::vector<std::pair<NavAgentHandle, NavAgentHandle>> agents;
+    for (const auto& [from, to] : walks) {
+        agents.emplace_back(alone.AddAgent(from), crowd.AddAgent(from));
+        ASSERT_TRUE(alone.SetDestination(agents.back().first, to));
+        ASSERT_TRUE(crowd.SetDestination(agents.back().second, to));
+    }
+    auto bits = [](Vector3 v) {
+        return std::array{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                          std::bit_cast<uint32_t>(v.z)};
+    };
+    for (int f = 0; f < 60 * 10; ++f) {
+        alone.Update(kDt);
+        crowd.Update(kDt);
+        for (size_t i = 0; i < agents.size(); ++i)
+            ASSERT_EQ(bits(alone.Position(agents[i].first)), bits(crowd.Position(agents[i].second)))
+                << "walk " << i << ", frame " << f;
+    }
+    EXPECT_GT(alone.ownAgentSteps(), 4u * 60) << "the walks were not alone: nothing compared";
+    EXPECT_GT(alone.Position(agents[0].first).y, 0.8f) << "the first walk went up the ramp";
+}
+
 TEST(NavigationRebuildTest, AgentsWaitForAMeshAndSurviveRebuilds) {
     NavigationSystem nav;
     NavAgentHandle a = nav.AddAgent({-20, 0, 0});
