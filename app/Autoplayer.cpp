@@ -81,7 +81,7 @@ const std::vector<Autoplayer::Step>& Autoplayer::Steps() {
         &Autoplayer::UseNextIslandPanel,    &Autoplayer::UseUpgradePanel,
         &Autoplayer::OpenNextIsland,        &Autoplayer::TapBox,
         &Autoplayer::UseOpenMenu,           &Autoplayer::OpenUpgradePanel,
-        &Autoplayer::OpenAffordableStation,
+        &Autoplayer::OpenAffordableStation, &Autoplayer::CloseSpentMenu,
     };
     return steps;
 }
@@ -390,6 +390,21 @@ bool Autoplayer::OpenAffordableStation() {
             ProductionUpgrade* menu = ref.get();
             if (!menu || !menu->enabled() || menu->isMenuShown || !WorthBuying(*menu)) continue;
             if (TapOrBringIntoView(menu->tapDetectCollider.get())) return true;
+        }
+    return false;
+}
+
+// Nothing more worth buying in the open menu: close it, as a player does, so that the world under
+// it (the near water and its pickups on the later islands) can be tapped again.
+bool Autoplayer::CloseSpentMenu() {
+    for (const auto* list : {&unlockMenus_, &stationMenus_})
+        for (const auto& ref : *list) {
+            ProductionUpgrade* menu = ref.get();
+            if (!menu || !menu->isMenuShown || WorthBuying(*menu) || !menu->upgradeMenu) continue;
+            if (auto c = Centre(ButtonCalling(*menu->upgradeMenu, "CloseUpgradeMenu"))) {
+                Tap(*c);
+                return true;
+            }
         }
     return false;
 }

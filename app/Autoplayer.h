@@ -58,6 +58,7 @@ class Autoplayer {
     bool TapBox();
     bool UseOpenMenu();
     bool OpenAffordableStation();
+    bool CloseSpentMenu();
 
     // Actions.
     void Tap(Vector2 screen);

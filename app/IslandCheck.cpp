@@ -1,5 +1,7 @@
 #include "app/IslandCheck.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "Managers/CustomerManager.h"
@@ -8,10 +10,13 @@
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
 #include "Scripts/simulation/CustomerControl.h"
+#include "Scripts/simulation/CustomerPoint.h"
 #include "Scripts/simulation/GetProductPoint.h"
 #include "Scripts/simulation/PlayerControl.h"
 #include "Scripts/simulation/ProductionPoint.h"
+#include "Scripts/simulation/WaitPoint.h"
 #include "platform/core/Scene.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace isle {
 
@@ -57,6 +62,65 @@ std::string MissingTarget(const MainUpgradeContent& row) {
     return "";
 }
 
+// The ground a standing picture of a station covers. The picture hides whatever stands behind it
+// up to its own height, so the footprint reaches from half a unit in front of its foot to its
+// height behind it.
+struct Footprint {
+    const SpriteRenderer* art;
+    float x0, x1, z0, z1;
+};
+
+void AddFootprints(const Ref<GameObject>& part, std::vector<Footprint>& out) {
+    if (!part) return;
+    for (SpriteRenderer* s : part->GetComponentsInChildren<SpriteRenderer>(true)) {
+        const Transform& t = s->transform();
+        if (std::abs(t.TransformDirection(Vector3::up()).y) < 0.7f) continue;  // lies flat
+        const Vector3 at = t.position(), scale = t.lossyScale();
+        const float half = std::abs(s->size.x * scale.x) / 2,
+                    height = std::abs(s->size.y * scale.y);
+        out.push_back({s, at.x - half, at.x + half, at.z - 0.5f, at.z + height});
+    }
+}
+
+std::string Where(Vector3 p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", p.x, p.z);
+    return text;
+}
+
+std::string Span(float from, float to) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f..%.1f", from, to);
+    return text;
+}
+
+// Where workers stand: where they start, and every spot they wait at (at a slot, at a customer).
+// None of them may lie in a station's footprint, or the worker shows inside the stall.
+std::string WorkerInsideStation(const Scene& scene) {
+    std::vector<Footprint> footprints;
+    for (ProductionPoint* p : All<ProductionPoint>(scene)) {
+        AddFootprints(p->tableObj, footprints);
+        for (const auto& slot : p->getProductPoints)
+            if (slot) AddFootprints(slot->productionObj, footprints);
+    }
+    std::vector<std::pair<const GameObject*, const char*>> spots;
+    for (PlayerControl* w : All<PlayerControl>(scene))
+        spots.emplace_back(&w->gameObject(), "starts");
+    for (GetProductPoint* s : All<GetProductPoint>(scene))
+        if (s->playerWaitPoint) spots.emplace_back(&s->playerWaitPoint->gameObject(), "waits");
+    for (CustomerPoint* c : All<CustomerPoint>(scene))
+        if (c->playerWaitPoint) spots.emplace_back(&c->playerWaitPoint->gameObject(), "waits");
+    for (const auto& [spot, how] : spots) {
+        const Vector3 at = spot->transform().position();
+        for (const Footprint& f : footprints)
+            if (at.x > f.x0 && at.x < f.x1 && at.z > f.z0 && at.z < f.z1)
+                return PathOf(*spot) + ": a worker " + how + " at " + Where(at) + " inside " +
+                       PathOf(f.art->gameObject()) + ", which covers x " + Span(f.x0, f.x1) +
+                       " and z " + Span(f.z0, f.z1) + "; move it clear of the station";
+    }
+    return "";
+}
+
 }  // namespace
 
 bool CheckIsland(const Scene& scene, std::vector<IslandKey>& keys, std::string& error) {
@@ -93,6 +157,10 @@ bool CheckIsland(const Scene& scene, std::vector<IslandKey>& keys, std::string& 
                     (p->totalUpgradesCount > levels ? "never open" : "open early");
             return false;
         }
+    if (std::string inside = WorkerInsideStation(scene); !inside.empty()) {
+        error = inside;
+        return false;
+    }
     std::map<std::string, const IslandKey*> seen;
     for (const IslandKey& k : own) {
         auto [it, fresh] = seen.emplace(k.key, &k);

@@ -1004,6 +1004,348 @@ def reward_sprites():
     svg('spin_pointer', *spin_pointer(), comment='points down at the wheel\'s prize')
     svg('badge_dot', *badge_dot(), comment='something to collect')
 
+# ---------------------------------------------------------------- the later islands' looks
+
+# Sunset Reef: peach sand, dark volcanic rock, coral in pinks and oranges, a striped lighthouse.
+REEF_ROCK, REEF_ROCK_LIT, REEF_ROCK_DARK = '#6d6178', '#8f83a0', '#4f4560'
+CORAL = ['#ff6f8e', '#ff9a4d', '#c86bd8', '#ffd166']
+# Lagoon Bay: jade water, mangrove greens, bamboo and palm-leaf thatch.
+LEAF, LEAF_LIT, LEAF_DARK = '#3f9e4a', '#63c463', '#2c7536'
+BAMBOO, BAMBOO_LIT = '#d9b862', '#efd88c'
+THATCH, THATCH_DARK = '#d8a94c', '#b6862f'
+
+def lighthouse():
+    """A red and white tower on a heap of rocks, its lamp lit for the sunset."""
+    W, H = 128, 320
+    b = shadow(64, 312, 58, 7)
+    b += circle(64, 40, 34, '#fff3a0', False, extra='fill-opacity="0.35"')
+    b += path('M40 270 L50 96 L78 96 L88 270 Z', '#ffffff')
+    for y0, y1 in ((120, 150), (180, 210), (240, 270)):
+        k0, k1 = (y0 - 96) / 174 * 10, (y1 - 96) / 174 * 10
+        b += path(f'M{50 - k0:.1f} {y0} L{78 + k0:.1f} {y0} L{78 + k1:.1f} {y1} L{50 - k1:.1f} {y1} Z',
+                  '#e8384f', sw=3)
+    b += path('M56 110 L60 250', 'none', sw=5, extra='stroke="#ffffff" stroke-opacity="0.6"')
+    b += rect(54, 224, 20, 30, '#4a2f1f', 8, False)
+    b += rect(38, 86, 52, 12, '#4a4a58', 4)
+    b += rect(46, 52, 36, 36, '#ffe066', 6)
+    b += line(64, 52, 64, 88, '#4a4a58', 4)
+    b += path('M40 54 L64 24 L88 54 Z', '#e8384f')
+    b += circle(64, 22, 5, '#4a4a58', sw=2.5)
+    b += path('M8 304 Q6 270 30 258 Q50 248 64 262 Q84 246 104 260 Q124 272 120 304 Z', REEF_ROCK)
+    b += path('M22 272 Q34 262 48 264', 'none', sw=4, extra=f'stroke="{REEF_ROCK_LIT}"')
+    b += path('M82 262 Q96 258 106 268', 'none', sw=4, extra=f'stroke="{REEF_ROCK_LIT}"')
+    return W, H, b
+
+def reef_rock():
+    """A dark volcanic boulder with a barnacle crust and a tuft of weed."""
+    b = shadow(64, 88, 58, 6)
+    b += path('M8 86 Q4 52 30 36 Q50 14 78 24 Q112 32 120 60 Q124 76 118 86 Z', REEF_ROCK)
+    b += path('M20 84 Q60 92 116 80 Q120 86 118 86 L10 86 Z', REEF_ROCK_DARK, False)
+    b += path('M28 44 Q44 28 64 28', 'none', sw=5, extra=f'stroke="{REEF_ROCK_LIT}"')
+    for x, y in ((84, 40), (94, 48), (78, 52), (100, 60)):
+        b += circle(x, y, 3.5, '#e4dccf', sw=2)
+    b += path('M30 86 Q26 70 34 60 M38 86 Q40 68 48 62', 'none', sw=3, extra='stroke="#5aa544"')
+    return 128, 96, b
+
+def coral_branch():
+    """Branching coral poking out of the shallows (its foot is in the water)."""
+    W, H = 128, 128
+    b = ''
+    def branch(d, c):
+        return (f'  <path d="{d}" fill="none" stroke="{OL}" stroke-width="15" stroke-linecap="round" stroke-linejoin="round"/>\n'
+                f'  <path d="{d}" fill="none" stroke="{c}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>\n')
+    b += branch('M64 120 L64 70 L44 40 M64 84 L90 52 L96 24 M90 52 L112 44 M44 40 L30 20 M44 40 L54 14', CORAL[0])
+    b += branch('M30 122 L26 96 L12 80 M26 96 L38 76', CORAL[1])
+    b += branch('M98 122 L102 100 L118 88 M102 100 L92 82', CORAL[2])
+    for x, y in ((44, 40), (90, 52), (64, 84)):
+        b += circle(x, y, 2.5, '#ffd0da', False)
+    b += water_line(W, 112).replace('#3fb4d8', '#5fd0d0')
+    return W, H, b
+
+def coral_fan():
+    """A round sea fan with a brain coral at its foot."""
+    W, H = 128, 112
+    b = path('M20 92 Q10 40 64 12 Q118 40 108 92 Z', CORAL[2])
+    for a in range(-60, 61, 20):
+        r = math.radians(a - 90)
+        b += line(64, 92, 64 + 70 * math.cos(r), 92 + 74 * math.sin(r), '#a24fb6', 3)
+    b += ellipse(36, 94, 26, 16, CORAL[3])
+    b += path('M18 94 Q26 86 34 94 Q42 102 50 94', 'none', sw=2.5, extra='stroke="#d9a93a"')
+    b += ellipse(94, 96, 20, 12, CORAL[1])
+    b += water_line(W, 98).replace('#3fb4d8', '#5fd0d0')
+    return W, H, b
+
+def tide_pool():
+    """A rock pool in the sand with a starfish and pebbles (lies flat)."""
+    W, H = 160, 112
+    b = path('M14 58 Q12 18 62 12 Q120 6 146 40 Q156 82 112 98 Q56 112 24 92 Q12 80 14 58 Z', REEF_ROCK)
+    b += path('M30 58 Q30 30 66 26 Q112 22 130 46 Q136 78 106 86 Q60 96 38 82 Q30 74 30 58 Z', '#5fd0d0', sw=3)
+    b += path('M44 48 Q60 36 84 36', 'none', sw=4, extra='stroke="#ffffff" stroke-opacity="0.7"')
+    b += group(poly(star_points(0, 0, 16, 7), '#ff8a5b', sw=2.5), 'translate(100 62) rotate(12)')
+    for x, y, r in ((56, 70, 6), (70, 76, 4), (120, 40, 5)):
+        b += circle(x, y, r, '#e4dccf', sw=2)
+    return W, H, b
+
+def crab():
+    """A red crab, claws up."""
+    b = shadow(48, 60, 34, 4)
+    for s in (-1, 1):
+        for k in range(3):
+            b += line(48 + s * 18, 44 + k * 4, 48 + s * (34 + k * 3), 52 + k * 5, OL, 4)
+        b += line(48 + s * 16, 36, 48 + s * 30, 20, OL, 5)
+        b += path(f'M{48 + s * 30} 20 Q{48 + s * 42} 4 {48 + s * 36} 22 Q{48 + s * 44} 20 {48 + s * 38} 30 Q{48 + s * 30} 30 {48 + s * 30} 20 Z', '#ff5a3d', sw=3)
+    b += ellipse(48, 42, 24, 15, '#ff5a3d', sw=3.5)
+    b += ellipse(44, 36, 12, 5, '#ff9a7d', False)
+    for s in (-1, 1):
+        b += line(48 + s * 6, 30, 48 + s * 8, 22, OL, 3) + circle(48 + s * 8, 20, 4, '#ffffff', sw=2.5)
+    return 96, 64, b
+
+def tiki_torch():
+    """A bamboo torch with its flame."""
+    b = shadow(24, 186, 16, 4)
+    b += rect(19, 50, 10, 136, '#b9783f', 4)
+    for y in (90, 130, 170):
+        b += line(19, y, 29, y, '#8e5428', 3)
+    b += path('M10 36 L38 36 L34 58 L14 58 Z', '#8e5428')
+    b += path('M24 4 Q40 22 34 34 Q30 40 24 40 Q16 40 14 32 Q12 22 24 4 Z', '#ff8a3d', sw=3)
+    b += path('M24 18 Q31 28 28 34 Q24 38 20 33 Q19 26 24 18 Z', '#ffe066', False)
+    b += circle(24, 26, 22, '#ffcc66', False, extra='fill-opacity="0.25"')
+    return 48, 192, b
+
+def driftwood():
+    """A bleached log washed up on the sand."""
+    b = shadow(80, 54, 70, 6)
+    b += path('M10 40 Q12 26 30 26 L130 22 Q148 22 150 34 Q150 46 134 46 L28 50 Q10 50 10 40 Z', '#cbb8a0')
+    b += path('M40 32 L120 30 M50 42 L110 40', 'none', sw=2.5, extra='stroke="#9c8a74"')
+    b += path('M104 22 Q112 8 124 6', 'none', sw=6) + path('M104 22 Q112 8 124 6', 'none', sw=2.5, extra='stroke="#cbb8a0"')
+    b += ellipse(140, 34, 8, 11, '#e6d8c4', sw=3)
+    return 160, 64, b
+
+def pebble_path():
+    """Pale coral stones set in the sand: a path tile (drawn Tiled, 2.4 x 1.6 world units)."""
+    W, H = 240, 160
+    b = rect(0, 0, W, H, '#efc09a', 0, False)
+    stones = [(28, 26, 22, 14), (92, 20, 26, 15), (150, 36, 20, 13), (206, 24, 24, 15), (50, 70, 24, 16),
+              (118, 82, 24, 16), (186, 76, 26, 16), (20, 118, 18, 13), (76, 124, 26, 16), (138, 134, 18, 13),
+              (204, 126, 22, 14), (12, 70, 10, 8), (96, 156, 16, 6), (40, 160, 14, 5), (40, 0, 14, 5),
+              (96, 0, 16, 6), (170, 158, 14, 5), (170, 2, 14, 5)]
+    for x, y, rx, ry in stones:
+        b += ellipse(x, y + 2, rx, ry, '#d9a685', False)
+        b += ellipse(x, y, rx, ry, '#f9dcc4', sw=2, extra='stroke-opacity="0.55"')
+        b += ellipse(x - rx * 0.3, y - ry * 0.35, rx * 0.35, ry * 0.25, '#ffffff', False, extra='fill-opacity="0.6"')
+    return W, H, b
+
+def reef_shallows():
+    """Clear water over sand and coral just off the shore: a tile that lies flat in the sea
+    (drawn Tiled, 4 x 2 world units)."""
+    W, H = 400, 200
+    b = rect(0, 0, W, H, '#62d2cf', 0, False, extra='fill-opacity="0.85"')
+    blobs = [(60, 60, 34, 20, CORAL[0]), (180, 130, 40, 22, CORAL[1]), (300, 50, 30, 18, CORAL[2]),
+             (350, 150, 26, 16, CORAL[3]), (110, 170, 22, 14, CORAL[2]), (250, 100, 16, 10, CORAL[0])]
+    for x, y, rx, ry, c in blobs:
+        b += ellipse(x, y, rx, ry, c, False, extra='fill-opacity="0.55"')
+        for k in range(3):
+            b += circle(x - rx * 0.5 + k * rx * 0.5, y - ry * 0.2, ry * 0.35, '#ffffff', False,
+                        extra='fill-opacity="0.25"')
+    for x, y in ((20, 120), (150, 30), (230, 180), (380, 90)):
+        b += path(f'M{x} {y} q12 -6 24 0 q12 6 24 0', 'none', False,
+                  extra='stroke="#ffffff" stroke-opacity="0.55" stroke-width="4" stroke-linecap="round"')
+    return W, H, b
+
+def foam_edge():
+    """The surf along a shore: a strip of foam (drawn Tiled along x, 2 x 0.6 world units)."""
+    W, H = 200, 60
+    b = path('M0 20 Q25 4 50 20 Q75 36 100 20 Q125 4 150 20 Q175 36 200 20 L200 44 Q175 58 150 44 '
+             'Q125 30 100 44 Q75 58 50 44 Q25 30 0 44 Z', '#ffffff', False, extra='fill-opacity="0.8"')
+    for x in (30, 90, 140, 185):
+        b += circle(x, 50, 4, '#ffffff', False, extra='fill-opacity="0.7"')
+    return W, H, b
+
+def stall_reef(product, accent, accent2):
+    """A Sunset Reef stall: a counter of dark stone under a driftwood frame and a thatched roof
+    hung with shells and a lantern; 224 x 171 like every stall."""
+    W, H = 224, 171
+    b = shadow(112, 164, 104, 7)
+    b += rect(24, 44, 12, 96, '#cbb8a0', 4) + rect(188, 44, 12, 96, '#cbb8a0', 4)
+    b += rect(16, 88, 192, 74, REEF_ROCK, 14)
+    b += rect(16, 88, 192, 14, REEF_ROCK_LIT, 8, False)
+    for x, y, r in ((44, 128, 9), (74, 146, 7), (150, 140, 8), (182, 122, 7), (120, 150, 5)):
+        b += circle(x, y, r, REEF_ROCK_DARK, False)
+    b += path('M6 58 Q112 -4 218 58 Q196 70 176 60 Q156 72 136 60 Q112 72 88 60 Q68 72 48 60 Q28 70 6 58 Z', THATCH)
+    for x in range(20, 210, 18):
+        b += line(112 + (x - 112) * 0.25, 16, x, 60, THATCH_DARK, 2.5)
+    b += path('M6 58 Q112 -4 218 58', 'none')
+    b += path(f'M30 64 Q112 90 194 64', 'none', False, extra=f'stroke="{accent}" stroke-width="4"')
+    for i in range(7):
+        t = (i + 0.5) / 7
+        x = 30 + 164 * t
+        y = 64 + 26 * 4 * t * (1 - t)
+        b += circle(x, y + 4, 5, accent if i % 2 else accent2, sw=2.5)
+    b += line(200, 60, 200, 74, OL, 3) + rect(192, 74, 16, 20, '#ffe066', 5, sw=3)
+    b += sign(product, 112, 126, 26)
+    return W, H, b
+
+def stall_lagoon(product, accent, accent2):
+    """A Lagoon Bay stall: a bamboo counter under a broad palm-leaf roof with a pennant string;
+    224 x 171 like every stall."""
+    W, H = 224, 171
+    b = shadow(112, 164, 104, 7)
+    for x in (26, 188):
+        b += rect(x, 46, 10, 94, BAMBOO, 4)
+        for y in (70, 100, 126):
+            b += line(x, y, x + 10, y, '#b8953f', 2.5)
+    b += rect(16, 88, 192, 74, BAMBOO, 10)
+    for x in range(16, 208, 24):
+        b += rect(x, 88, 24, 74, BAMBOO_LIT if (x // 24) % 2 else BAMBOO, 6, sw=2.5)
+    b += rect(16, 88, 192, 12, '#8e5428', 5)
+    leaves = ''
+    for i in range(9):
+        x = 4 + i * 27
+        leaves += path(f'M{x} 60 Q{x + 6} 20 {x + 30} 14 Q{x + 40} 40 {x + 34} 66 Q{x + 16} 74 {x} 60 Z',
+                       LEAF if i % 2 else LEAF_LIT, sw=3)
+    b += path('M4 58 L112 8 L220 58 L220 66 L4 66 Z', LEAF_DARK)
+    b += leaves
+    b += path('M12 70 Q112 92 212 70', 'none', sw=2.5)
+    for i in range(8):
+        t = (i + 0.5) / 8
+        x = 12 + 200 * t
+        y = 70 + 22 * 4 * t * (1 - t)
+        b += poly([(x - 7, y), (x + 7, y), (x, y + 14)], accent if i % 2 else accent2, sw=2)
+    b += sign(product, 112, 126, 26)
+    return W, H, b
+
+def mangrove():
+    """A mangrove standing in the shallows on arched roots, its crown dense and dark."""
+    W, H = 192, 224
+    b = ''
+    for x0, x1 in ((40, 84), (64, 90), (150, 104), (124, 100), (96, 96)):
+        d = f'M{x0} 214 Q{(x0 + x1) / 2:.0f} 150 {x1} 130'
+        b += f'  <path d="{d}" fill="none" stroke="{OL}" stroke-width="13" stroke-linecap="round"/>\n'
+        b += f'  <path d="{d}" fill="none" stroke="#8e6a48" stroke-width="7" stroke-linecap="round"/>\n'
+    b += path('M84 140 Q86 110 80 90 L112 90 Q106 112 108 140 Z', '#8e6a48')
+    for x, y, r, c in ((52, 80, 40, LEAF_DARK), (140, 78, 42, LEAF_DARK), (96, 56, 50, LEAF),
+                       (60, 52, 32, LEAF), (136, 46, 34, LEAF), (96, 96, 36, LEAF)):
+        b += circle(x, y, r, c)
+    for x, y in ((80, 34), (120, 30), (60, 70), (140, 66)):
+        b += circle(x, y, 9, LEAF_LIT, False)
+    b += water_line(W, 202).replace('#3fb4d8', '#3cc7b0')
+    return W, H, b
+
+def reeds():
+    """A clump of reeds and bulrushes at the water's edge."""
+    b = shadow(48, 124, 36, 5)
+    for x0, x1, top in ((20, 12, 40), (34, 30, 14), (48, 50, 6), (62, 66, 22), (76, 86, 44)):
+        b += path(f'M{x0} 124 Q{(x0 + x1) / 2:.0f} 80 {x1} {top}', 'none', sw=7)
+        b += path(f'M{x0} 124 Q{(x0 + x1) / 2:.0f} 80 {x1} {top}', 'none', False,
+                  extra=f'stroke="{LEAF_LIT}" stroke-width="3.5" stroke-linecap="round"')
+    for x, y in ((31, 20), (64, 28)):
+        b += rect(x - 5, y, 10, 26, '#8e5428', 5, sw=3)
+    return 96, 128, b
+
+def lily_pad():
+    """Two lily pads and a pink flower (lies flat on the water)."""
+    W, H = 128, 96
+    b = path('M56 48 L56 12 Q96 10 100 48 Q96 84 56 84 Q18 80 16 48 Q18 16 48 12 Z', '#4fb548', sw=3)
+    b += path('M56 48 L90 30', 'none', sw=2, extra='stroke="#2f7d34"')
+    b += path('M100 70 L100 54 Q120 56 120 72 Q118 88 100 88 Q84 86 84 72 Q84 58 96 56 Z', '#63c463', sw=2.5)
+    b += poly(star_points(50, 46, 16, 7, 6), '#ff9ec4', sw=2.5)
+    b += circle(50, 46, 5, '#ffe066', False)
+    return W, H, b
+
+def stilt_hut():
+    """A fisher's hut on stilts over the water, a ladder down to it."""
+    W, H = 208, 224
+    b = ''
+    for x in (40, 80, 128, 168):
+        b += rect(x - 5, 130, 10, 84, '#8e6a48', 3)
+    b += rect(20, 124, 168, 14, '#b07a47', 4)
+    b += rect(36, 70, 136, 56, BAMBOO, 6)
+    for x in range(48, 170, 14):
+        b += line(x, 74, x, 122, '#b8953f', 2.5)
+    b += rect(90, 86, 30, 40, '#8e5428', 5)
+    b += rect(46, 84, 28, 22, '#7fd6ec', 4) + rect(136, 84, 28, 22, '#7fd6ec', 4)
+    b += path('M6 78 L104 14 L202 78 Q176 86 152 78 Q128 88 104 78 Q80 88 56 78 Q30 86 6 78 Z', THATCH)
+    for x in range(24, 190, 20):
+        b += line(104 + (x - 104) * 0.2, 24, x, 80, THATCH_DARK, 2.5)
+    b += line(150, 138, 160, 214, OL, 4) + line(170, 138, 180, 214, OL, 4)
+    for y in (158, 178, 198):
+        b += line(152 + (y - 138) * 0.13, y, 172 + (y - 138) * 0.13, y, OL, 3)
+    b += water_line(W, 200).replace('#3fb4d8', '#3cc7b0')
+    return W, H, b
+
+def flamingo():
+    """A flamingo on one leg in the shallows."""
+    b = line(50, 100, 52, 150, OL, 5) + line(50, 100, 52, 150, '#ff7ab0', 2.5)
+    b += path('M50 112 L40 124 L50 124', 'none', sw=4, extra='stroke="#ff7ab0"')
+    b += ellipse(50, 86, 28, 18, '#ff9ec4')
+    b += path('M30 80 Q46 70 70 82 Q54 96 30 80 Z', '#ff7ab0', False)
+    b += path('M72 82 Q84 60 74 40 Q64 22 72 14', 'none', sw=10)
+    b += path('M72 82 Q84 60 74 40 Q64 22 72 14', 'none', False,
+              extra='stroke="#ff9ec4" stroke-width="5.5" stroke-linecap="round"')
+    b += circle(74, 14, 8, '#ff9ec4', sw=3)
+    b += path('M80 12 L92 18 L84 24 Z', '#2b2b3a', sw=2)
+    b += circle(74, 12, 2, OL, False)
+    b += water_line(96, 140).replace('#3fb4d8', '#3cc7b0')
+    return 96, 160, b
+
+def canoe():
+    """A dugout canoe with a paddle across it; its lower edge sits in the water."""
+    b = path('M4 50 Q80 40 156 50 Q140 84 80 86 Q20 84 4 50 Z', '#a0643c')
+    b += path('M16 52 Q80 46 144 52 L138 60 Q80 56 22 60 Z', '#6e4420', False)
+    b += path('M24 68 Q80 76 136 68', 'none', sw=3, extra='stroke="#d6975a"')
+    b += line(30, 30, 132, 66, OL, 7) + line(30, 30, 132, 66, '#d6975a', 3.5)
+    b += ellipse(128, 64, 12, 6, '#d6975a', sw=3)
+    b += path('M2 90 Q24 82 44 90 Q64 98 84 90 Q104 82 124 90 Q144 98 158 90', 'none',
+              sw=5, extra='stroke="#ffffff" stroke-opacity="0.8"')
+    return 160, 100, b
+
+def boardwalk():
+    """Weathered planks across a walkway: a path tile (drawn Tiled, 2.4 x 0.8 world units)."""
+    W, H = 240, 80
+    b = rect(0, 0, W, H, '#8e6a48', 0, False)
+    for y in (2, 42):
+        b += rect(2, y, W - 4, 36, '#c79a66', 4, sw=2.5)
+        b += rect(6, y + 4, W - 12, 6, '#dfb886', 3, False)
+        for x in (14, W - 14):
+            b += circle(x, y + 18, 2.5, OL, False)
+    return W, H, b
+
+def mud_bank():
+    """A muddy bank where grass meets the lagoon, with pebbles (drawn Tiled along x, 2 x 0.7)."""
+    W, H = 200, 70
+    b = path('M0 10 Q50 0 100 10 Q150 20 200 10 L200 70 L0 70 Z', '#a88a5c', False)
+    b += path('M0 10 Q50 0 100 10 Q150 20 200 10', 'none', False,
+              extra=f'stroke="{LEAF_DARK}" stroke-width="6"')
+    for x, y, r in ((30, 40, 6), (80, 52, 4), (130, 36, 5), (170, 56, 6)):
+        b += circle(x, y, r, '#c9b08a', False)
+    return W, H, b
+
+def island_sprites():
+    svg('lighthouse', *lighthouse(), comment='stands on the rocks of Sunset Reef')
+    svg('reef_rock', *reef_rock())
+    svg('coral_branch', *coral_branch(), comment='its foot stands in the water')
+    svg('coral_fan', *coral_fan(), comment='its foot stands in the water')
+    svg('tide_pool', *tide_pool(), comment='lies flat on the sand')
+    svg('crab', *crab())
+    svg('tiki_torch', *tiki_torch())
+    svg('driftwood', *driftwood())
+    svg('pebble_path', *pebble_path(), comment='a path tile: drawn Tiled, lying flat')
+    svg('reef_shallows', *reef_shallows(), comment='lies flat in the sea off the shore, drawn Tiled')
+    svg('foam_edge', *foam_edge(), comment='lies flat along a shore, drawn Tiled')
+    svg('mangrove', *mangrove(), comment='its roots stand in the water')
+    svg('reeds', *reeds())
+    svg('lily_pad', *lily_pad(), comment='lies flat on the water')
+    svg('stilt_hut', *stilt_hut(), comment='its stilts stand in the water')
+    svg('flamingo', *flamingo(), comment='its leg stands in the water')
+    svg('canoe', *canoe())
+    svg('boardwalk', *boardwalk(), comment='a path tile: drawn Tiled, lying flat')
+    svg('mud_bank', *mud_bank(), comment='lies flat along a shore, drawn Tiled')
+    awnings = {'coconut': ('#ff4f5e', '#ffe066'), 'fish': ('#3d7be0', '#ffffff'),
+               'milk': ('#7fd6ec', '#ffffff'), 'sashimi': ('#ff8a3d', '#ffe066'),
+               'icecream': ('#ff9ec4', '#ffffff')}
+    for p, (a, a2) in awnings.items():
+        svg('stall_reef_' + p, *stall_reef(p, a, a2))
+        svg('stall_lagoon_' + p, *stall_lagoon(p, a, a2))
 
 def main():
     os.makedirs(OUT, exist_ok=True)
@@ -1113,5 +1455,6 @@ def main():
     svg('water_ripple', *ripple(), comment='lies flat round something afloat')
     ambient_sprites()
     reward_sprites()
+    island_sprites()
 
 main()

@@ -530,14 +530,15 @@ def build_scene(island):
     for name, (x, z0, z1) in island["piers"].items():
         walk = top_box(f"{name}Walk", x - 0.8, x + 0.8, z0, z1, 0, 0.3, visible=False,
                        walkable=True)
-        deck = top_box(name, x - 0.8, x + 0.8, z0, z1, 0.02, 0.32, color="#b07a47",
-                       active=False)
+        deck = top_box(name, x - 0.8, x + 0.8, z0, z1, 0.02, 0.32,
+                       color=island.get("pier_color", "#b07a47"), active=False)
         for post_z in (z0 + 1.2, (z0 + z1) / 2 + 0.6, z1 - 0.2):
             for side in (-0.75, 0.75):
                 deck.add(Node(f"Post{len(deck.children) + 1}",
                               pos=(side, -0.55, post_z - (z0 + z1) / 2),
                               comps=[C("MeshRenderer", shape="Cylinder",
-                                       size=[0.22, 1.0, 0.22], color="#7a5230")]))
+                                       size=[0.22, 1.0, 0.22],
+                                       color=island.get("post_color", "#7a5230"))]))
         world.add(walk, deck)
         piers[name] = deck
 

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ambient  # noqa: E402
 import growth  # noqa: E402
 import island  # noqa: E402
+import looks  # noqa: E402
 import marketing  # noqa: E402
 import pickups  # noqa: E402
 import rewards  # noqa: E402
@@ -123,7 +124,7 @@ COVE = {
     "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
     # One worker to begin with; the boxes (shown by the one-more-worker upgrade) bring the
     # others.
-    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), True), ((0, 0, 4.4), False)],
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), True), ((-2.3, 0, 4.4), False)],
     "worker_boxes": [((-5.4, 0, 4.4), 2)],
     # The global upgrades, in the panel's order. AddOneCustomer opens the next closed point
     # (and adds its customer to the pool); AddOneWorker shows a worker box.
@@ -187,11 +188,11 @@ HARBOUR = {
         dict(name="PierLeft", kind="pier", pier="PierLeft", pos=(-3.4, 0, -7.2), open=True,
              pier_dir=-1),
         dict(name="SideLeft", kind="beach", pos=(-5.9, 0, 9.2), open=False,
-             customer_offset=(-0.9, 0, 0), worker_offset=(0.8, 0, 0)),
+             customer_offset=(-0.9, 0, 0), worker_offset=(0.5, 0, 0)),
         dict(name="PierRight", kind="pier", pier="PierRight", pos=(3.4, 0, -7.2), open=False,
              pier_dir=-1),
         dict(name="SideRight", kind="beach", pos=(5.9, 0, 9.2), open=False,
-             customer_offset=(0.9, 0, 0), worker_offset=(-0.8, 0, 0)),
+             customer_offset=(0.9, 0, 0), worker_offset=(-0.5, 0, 0)),
     ],
     "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
     "workers": [((-1.6, 0, 3.9), True), ((1.6, 0, 3.9), False), ((0, 0, 9.2), False)],
@@ -241,33 +242,9 @@ def row_station(product, index, unlock, time, first=False, **econ):
                 first=first, **STATION_LOOK[product], **economy(**econ))
 
 
-def shore_end(isl):
-    return isl["stations"][-1]["pos"][2] + 5
-
-
-def long_scenery(isl):
-    end = shore_end(isl)
-    out = [
-        island.top_box("Ground", -32, 32, -34, end, 0, 1.5, color=SAND, walkable=True),
-        island.top_box("Lawn", -9, 9, -2.6, end - 0.8, 0.012, 0.01, color=GRASS),
-        island.top_box("Path", -1.3, 1.3, -5, end - 0.4, 0.02, 0.01, color=WET_SAND),
-        island.top_box("Shore", -32, 32, -34, -7.6, 0.014, 0.01, color=WET_SAND),
-        island.top_box("WaterLane", -40, 40, end + 1, end + 29, -1, 1, visible=False,
-                       walkable=True),
-        island.box("Sea", (0, -1.65, 0), (260, 1.1, 260), color=SEA),
-        sprite("Umbrella1", "beach_umbrella", pos=(-6.2, 1.1, -6.8), size=(2.0, 2.2), order=1),
-        sprite("Umbrella2", "beach_umbrella", pos=(6.4, 1.1, -5.2), size=(2.0, 2.2), order=1),
-        sprite("Sandcastle", "sandcastle", pos=(1.2, 0.7, -10.8), size=(1.6, 1.4), order=1),
-        sprite("Starfish", "starfish", pos=(-4.8, 0.04, -10.2), size=(0.7, 0.7), flat=True),
-        sprite("Hut", "beach_hut", pos=(-10.5, 1.3, end - 2), size=(2.8, 2.6), order=1),
-    ]
-    for k in range(len(isl["stations"])):
-        z = 0.5 + ROW_SPACING * k + 3.2
-        out += [sprite(f"PalmL{k + 1}", "palm_tree", pos=(-10.2, 1.9, z), size=(2.6, 3.8),
-                       order=1),
-                sprite(f"PalmR{k + 1}", "palm_tree", pos=(10.4, 1.9, z - 1.5), size=(2.6, 3.8),
-                       order=1)]
-    return out
+def styled(stations, style):
+    """The stations with the island's own stall art (stall_STYLE_PRODUCT)."""
+    return [dict(st, stall_art=f"stall_{style}_{st['product'].lower()}") for st in stations]
 
 
 def long_piers(end):
@@ -296,13 +273,14 @@ REEF_STATIONS = [
     row_station("Sashimi", 3, 12000, 3.5, levels=20, price=110, price_growth=1.13, cost=1600,
                 cost_growth=1.19),
 ]
+REEF_STATIONS = styled(REEF_STATIONS, "reef")
 REEF_END = REEF_STATIONS[-1]["pos"][2] + 5
 
 REEF = {
     "name": "ReefIsland", "title": "Sunset Reef",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
-    "sea_color": SEA, "water_top": -1,
-    "scenery": long_scenery, "piers": long_piers(REEF_END),
+    "water_top": looks.WATER, **looks.REEF_LOOK, "ambient": looks.reef_ambient(REEF_END),
+    "piers": long_piers(REEF_END),
     "order_time": 1.0, "customer_speed": 3, "appear_distance": 9,
     "next_level_cost": 60000,
     "stations": REEF_STATIONS,
@@ -315,7 +293,7 @@ REEF = {
         pier("PierRight", REEF_END),
     ],
     "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
-    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((0, 0, 10.1), False)],
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((2.3, 0, 10.1), False)],
     "worker_boxes": [((-5.4, 0, 4.4), 1), ((5.4, 0, 10.9), 2)],
     "upgrades": [
         dict(type="AddOneCustomer", cost=200, customer="Customer_Walker_B"),
@@ -345,13 +323,14 @@ LAGOON_STATIONS = [
     row_station("Icecream", 4, 90000, 4.0, levels=24, price=300, price_growth=1.12, cost=9000,
                 cost_growth=1.18),
 ]
+LAGOON_STATIONS = styled(LAGOON_STATIONS, "lagoon")
 LAGOON_END = LAGOON_STATIONS[-1]["pos"][2] + 5
 
 LAGOON = {
     "name": "LagoonIsland", "title": "Lagoon Bay",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
-    "sea_color": SEA, "water_top": -1,
-    "scenery": long_scenery, "piers": long_piers(LAGOON_END),
+    "water_top": looks.WATER, **looks.LAGOON_LOOK, "ambient": looks.lagoon_ambient(LAGOON_END),
+    "piers": long_piers(LAGOON_END),
     "order_time": 1.0, "customer_speed": 3, "appear_distance": 9,
     "next_level_cost": 300000,
     "stations": LAGOON_STATIONS,
@@ -365,9 +344,10 @@ LAGOON = {
         pier("PierRight", LAGOON_END),
     ],
     "pool": [name for name, _ in shared.WALKERS + shared.BOATS],
-    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((0, 0, 10.1), False),
-                ((0, 0, 23.1), False)],
-    "worker_boxes": [((-5.4, 0, 4.4), 1), ((5.4, 0, 10.9), 2), ((-5.4, 0, 23.9), 3)],
+    "workers": [((-1.6, 0, 3.6), True), ((1.6, 0, 3.6), False), ((2.3, 0, 10.1), False),
+                ((-2.3, 0, 23.1), False)],
+    # The first box stands on the grass between the inlets (looks.NECK).
+    "worker_boxes": [((-3.4, 0, 4.3), 1), ((5.4, 0, 10.9), 2), ((-5.4, 0, 23.9), 3)],
     "upgrades": [
         dict(type="AddOneCustomer", cost=800, customer="Customer_Walker_B"),
         dict(type="AddOneWorker", cost=2000, box=0),

@@ -134,7 +134,7 @@ def long_table(t, levels=60):
 
 
 def worker_rows(count_active, count_hidden, z=3.6):
-    xs = [-1.6, 1.6, 0, -3.0, 3.0, -4.4]
+    xs = [-1.6, 1.6, 2.3, -2.6, 3.0, -3.0]  # clear of the slots' equipment
     out = []
     for i in range(count_active + count_hidden):
         out.append(((xs[i % len(xs)], 0, z + (0.8 if i >= 2 else 0)), i < count_active))

@@ -153,15 +153,21 @@ TEST(Cli, CheckerNamesTheBrokenFileObjectAndField) {
     fs::remove_all(dir);
 }
 
-// A tiny island: one station selling levels 2 and 3, its progress bar, a worker box and the
-// given global-upgrade rows; every key starts with `prefix`.
+// A tiny island: one station selling levels 2 and 3 with its stall (3 wide, 2 tall, at the
+// origin), its progress bar, a worker box and the given global-upgrade rows; every key starts
+// with `prefix`. `workerAt` places a worker ("x, y, z").
 std::string TinyIsland(const std::string& name, const std::string& prefix, int total,
-                       const std::string& rows) {
+                       const std::string& rows, const std::string& workerAt = "-3, 0, 0") {
     return R"({"name": ")" + name + R"(", "objects": [
   {"name": "Board", "components": [{"$type": "CustomerManager"}]},
-  {"name": "Station", "components": [
+  {"name": "Worker", "position": [)" +
+           workerAt + R"(], "components": [{"$type": "PlayerControl"}]},
+  {"name": "Station", "children": [
+    {"name": "Stall", "position": [0, 1, 0], "active": false,
+     "components": [{"$type": "SpriteRenderer", "sprite": "stall_fish", "size": [3, 2]}]}],
+   "components": [
     {"$type": "ProductionPoint", "keystring": ")" +
-           prefix + R"(_pp"},
+           prefix + R"(_pp", "tableObj": "Station/Stall"},
     {"$type": "ProductionUpgrade", "isUnlockMenu": true},
     {"$type": "ProductionUpgrade", "lvKey": ")" +
            prefix + R"(_lv", "CostList": [5, 10, 20]}]},
@@ -197,7 +203,11 @@ TEST(Cli, CheckerRefusesIslandsThatLoadButCannotBePlayedRight) {
     write("SameRowKey",
           TinyIsland("SameRowKey", "srk", 2,
                      Row("Row1", "srk_up", worker) + "," + Row("Row2", "srk_up", worker)));
-    std::ofstream(dir / "build.json") << R"(["Good", "Total", "Twin", "NoTarget", "SameRowKey"])";
+    // A standing picture hides what stands up to its height behind it: z 1.8 is inside.
+    write("Behind", TinyIsland("Behind", "bh", 2, "", "0.5, 0, 1.8"));
+    write("Beside", TinyIsland("Beside", "bs", 2, "", "1.6, 0, 1.0"));
+    std::ofstream(dir / "build.json")
+        << R"(["Good", "Total", "Twin", "NoTarget", "SameRowKey", "Behind", "Beside"])";
 
     Outcome r = RunIsle("--check " + dir.string());
     EXPECT_EQ(r.code, 1) << r.out;
@@ -207,7 +217,10 @@ TEST(Cli, CheckerRefusesIslandsThatLoadButCannotBePlayedRight) {
         "islands Good and Twin share 3 preference keys, the first \"good_lv\"",
         "NoTarget.json: Rows/Row1: global upgrade of its type has no productionPoint",
         "SameRowKey.json: preference key \"srk_up\" is used by both Rows/Row1",
-        "6 scene files, 4 broken",
+        "Behind.json: Worker: a worker starts at (0.5, 1.8) inside Station/Stall, which covers "
+        "x -1.5..1.5 and z -0.5..2.0; move it clear of the station",
+        "ok    " + (dir / "Beside.json").string(),
+        "8 scene files, 5 broken",
     };
     for (const std::string& line : expected)
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;

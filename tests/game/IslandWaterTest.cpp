@@ -104,7 +104,9 @@ TEST_P(IslandWaterTest, TheDebugPanelShowsOnlyForDevelopers) {
     EXPECT_EQ(debug->speedText->text, "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Islands, IslandWaterTest, ::testing::Values("GameScene", "MarketScene"),
+INSTANTIATE_TEST_SUITE_P(Islands, IslandWaterTest,
+                         ::testing::Values("GameScene", "MarketScene", "ReefIsland",
+                                           "LagoonIsland"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
