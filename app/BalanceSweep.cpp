@@ -26,6 +26,7 @@
 #include "app/Autoplayer.h"
 #include "app/GameReport.h"
 #include "app/HeadlessRunner.h"
+#include "app/ReportFormats.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
@@ -47,7 +48,8 @@ std::string Encode(const std::vector<IslandRun>& runs) {
     out.precision(17);
     for (const IslandRun& r : runs)
         out << r.scene << '\t' << r.enteredAt << '\t' << r.leftAt << '\t' << r.endAt << '\t'
-            << r.coinsEarned << '\n';
+            << r.coinsEarned << '\t' << r.longestUnaffordable << '\t' << r.longestBetweenPurchases
+            << '\n';
     return out.str();
 }
 
@@ -86,8 +88,9 @@ std::vector<IslandRun> Decode(const std::string& text) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         IslandRun r;
-        if (std::getline(fields, r.scene, '\t') &&
-            fields >> r.enteredAt >> r.leftAt >> r.endAt >> r.coinsEarned)
+        if (std::getline(fields, r.scene, '\t') && fields >> r.enteredAt >> r.leftAt >> r.endAt >>
+                                                       r.coinsEarned >> r.longestUnaffordable >>
+                                                       r.longestBetweenPurchases)
             runs.push_back(r);
     }
     return runs;
@@ -126,6 +129,9 @@ std::vector<IslandRun> PlayOneSeed(const Options& options, uint64_t seed, const 
         r.leftAt = i.finishedFrame >= 0 ? i.finishedFrame * static_cast<double>(kFrame) : -1;
         r.endAt = (i.leftFrame >= 0 ? i.leftFrame : frames) * static_cast<double>(kFrame);
         r.coinsEarned = i.coinsEarned;
+        // As the headless report gives them, to the bit.
+        r.longestUnaffordable = static_cast<double>(i.longestUnaffordableFrames) / 60.0;
+        r.longestBetweenPurchases = static_cast<double>(LongestBetweenPurchases(i, frames)) / 60.0;
         runs.push_back(r);
     }
     return runs;

@@ -60,20 +60,6 @@ Totals Sum(const std::vector<IslandFigures>& islands) {
     return t;
 }
 
-// Frames of the longest wait from the island's entry, through its purchases, to its finish (or
-// to when it was left or the run ended): what a player who saves up for things waits.
-long LongestBetweenPurchases(const IslandFigures& isl, long runFrames) {
-    long last = isl.enteredFrame, longest = 0;
-    for (const Purchase& p : isl.purchases) {
-        longest = std::max(longest, p.frame - last);
-        last = p.frame;
-    }
-    const long end = isl.finishedFrame >= 0 ? isl.finishedFrame
-                     : isl.leftFrame >= 0   ? isl.leftFrame
-                                            : runFrames;
-    return std::max(longest, end - last);
-}
-
 int Count(const IslandFigures& isl, Purchase::Kind kind) {
     return static_cast<int>(std::count_if(isl.purchases.begin(), isl.purchases.end(),
                                           [&](const Purchase& p) { return p.kind == kind; }));
@@ -229,6 +215,18 @@ std::string ReportJson(const RunFigures& run, const Autoplayer* player) {
         samples.push_back({seconds(s.frame), s.balance, s.progress, s.island});
     j["samples"] = std::move(samples);  // [seconds, balance, island progress, island index]
     return j.dump(2);
+}
+
+long LongestBetweenPurchases(const IslandFigures& isl, long runFrames) {
+    long last = isl.enteredFrame, longest = 0;
+    for (const Purchase& p : isl.purchases) {
+        longest = std::max(longest, p.frame - last);
+        last = p.frame;
+    }
+    const long end = isl.finishedFrame >= 0 ? isl.finishedFrame
+                     : isl.leftFrame >= 0   ? isl.leftFrame
+                                            : runFrames;
+    return std::max(longest, end - last);
 }
 
 }  // namespace isle

@@ -13,4 +13,8 @@ class Autoplayer;
 std::string ReportText(const RunFigures& run, const Autoplayer* player);
 std::string ReportJson(const RunFigures& run, const Autoplayer* player);
 
+// Frames of the longest wait from the island's entry, through its purchases, to its finish (or
+// to when it was left or the run ended): what a player who saves up for things waits.
+long LongestBetweenPurchases(const IslandFigures& isl, long runFrames);
+
 }  // namespace isle

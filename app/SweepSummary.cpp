@@ -21,6 +21,26 @@ double Percentile(const std::vector<double>& sorted, double q) {
     return sorted[lo] + (sorted[hi] - sorted[lo]) * (at - static_cast<double>(lo));
 }
 
+// Over unsorted values; the worst is the largest.
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    if (values.empty()) return {};
+    return {Percentile(values, 0.1), Percentile(values, 0.5), Percentile(values, 0.9),
+            values.back()};
+}
+
+// "p10 / median / p90 (worst)" in minutes.
+std::string Minutes(const Spread& s) {
+    char out[64];
+    std::snprintf(out, sizeof out, "%.1f / %.1f / %.1f (%.1f)", s.p10 / 60, s.median / 60,
+                  s.p90 / 60, s.worst / 60);
+    return out;
+}
+
+nlohmann::ordered_json SpreadJson(const Spread& s) {
+    return {{"p10", s.p10}, {"median", s.median}, {"p90", s.p90}, {"worst", s.worst}};
+}
+
 }  // namespace
 
 uint64_t SweepRuns::asked() const {
@@ -58,10 +78,12 @@ std::vector<IslandSummary> Summarise(const std::vector<std::vector<IslandRun>>& 
     for (const std::string& scene : order) {
         IslandSummary s;
         s.scene = scene;
-        std::vector<double> finish, coins;
+        std::vector<double> finish, coins, unaffordable, between;
         for (const IslandRun* r : byScene[scene]) {
             ++s.runs;
             coins.push_back(r->coinsPerMinute());
+            unaffordable.push_back(r->longestUnaffordable);
+            between.push_back(r->longestBetweenPurchases);
             if (r->finished()) {
                 ++s.finished;
                 finish.push_back(r->leftAt - r->enteredAt);
@@ -75,6 +97,8 @@ std::vector<IslandSummary> Summarise(const std::vector<std::vector<IslandRun>>& 
         s.coinsP10 = Percentile(coins, 0.1);
         s.coinsMedian = Percentile(coins, 0.5);
         s.coinsP90 = Percentile(coins, 0.9);
+        s.unaffordable = SpreadOf(std::move(unaffordable));
+        s.betweenPurchases = SpreadOf(std::move(between));
         out.push_back(s);
     }
     return out;
@@ -115,6 +139,16 @@ std::string SweepText(const std::vector<IslandSummary>& islands, const SweepRuns
                       times, coins);
         out += line;
     }
+    // The waits: every run that reached the island counts, finished or not.
+    std::snprintf(line, sizeof line, "%-14s %34s %34s\n", "island",
+                  "nothing affordable p10/50/90 (worst)", "between purchases p10/50/90 (worst)");
+    out += line;
+    for (const IslandSummary& s : islands) {
+        std::snprintf(line, sizeof line, "%-14s %34s %34s\n", s.scene.c_str(),
+                      (Minutes(s.unaffordable) + " min").c_str(),
+                      (Minutes(s.betweenPurchases) + " min").c_str());
+        out += line;
+    }
     return out;
 }
 
@@ -145,6 +179,8 @@ std::string SweepJson(const std::vector<IslandSummary>& islands, const SweepRuns
         else
             i["secondsToFinish"] = nullptr;
         i["coinsPerMinute"] = {{"p10", s.coinsP10}, {"median", s.coinsMedian}, {"p90", s.coinsP90}};
+        i["longestUnaffordableSeconds"] = SpreadJson(s.unaffordable);
+        i["longestBetweenPurchasesSeconds"] = SpreadJson(s.betweenPurchases);
         j["islands"].push_back(i);
     }
     // Every run's islands: what a merge of shards recomputes the figures from. Doubles are
@@ -160,7 +196,9 @@ std::string SweepJson(const std::vector<IslandSummary>& islands, const SweepRuns
                  {"enteredAt", i.enteredAt},
                  {"leftAt", i.finished() ? nlohmann::ordered_json(i.leftAt) : nullptr},
                  {"endAt", i.endAt},
-                 {"coinsEarned", i.coinsEarned}});
+                 {"coinsEarned", i.coinsEarned},
+                 {"longestUnaffordableSeconds", i.longestUnaffordable},
+                 {"longestBetweenPurchasesSeconds", i.longestBetweenPurchases}});
         j["seeds"].push_back(r);
     }
     return j.dump(2);
@@ -260,10 +298,15 @@ std::optional<SweepReport> ReadSweepJson(const std::string& text, std::string& e
                               (i["leftAt"].is_null() || Field(i, "leftAt", island.leftAt));
             if (!left || !Field(i, "scene", island.scene) ||
                 !Field(i, "enteredAt", island.enteredAt) || !Field(i, "endAt", island.endAt) ||
-                !Field(i, "coinsEarned", island.coinsEarned))
+                !Field(i, "coinsEarned", island.coinsEarned) ||
+                !Field(i, "longestUnaffordableSeconds", island.longestUnaffordable) ||
+                !Field(i, "longestBetweenPurchasesSeconds", island.longestBetweenPurchases) ||
+                !(island.longestUnaffordable >= 0) || !(island.longestBetweenPurchases >= 0))
                 return bad("seed " + std::to_string(run.seed) +
                            " has an island that is not {scene, enteredAt, leftAt, endAt, "
-                           "coinsEarned}");
+                           "coinsEarned, longestUnaffordableSeconds, "
+                           "longestBetweenPurchasesSeconds} (reports of older builds have no "
+                           "waits)");
             run.islands.push_back(island);
         }
         report.runs.push_back(std::move(run));

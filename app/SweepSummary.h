@@ -17,8 +17,17 @@ struct IslandRun {
     double leftAt = -1;  // when the run finished it (bought the next island); < 0 if never
     double endAt = 0;    // when the run ended or moved on
     int64_t coinsEarned = 0;
+    // The two waits of the headless report, in game seconds: the longest stretch with nothing
+    // on sale as cheap as the balance, and the longest between two purchases.
+    double longestUnaffordable = 0;
+    double longestBetweenPurchases = 0;
     bool finished() const { return leftAt >= 0; }
     double coinsPerMinute() const;
+};
+
+// A figure over the runs: its 10th percentile, median, 90th percentile and the worst run's.
+struct Spread {
+    double p10 = 0, median = 0, p90 = 0, worst = 0;
 };
 
 // Per island over many runs.
@@ -28,6 +37,8 @@ struct IslandSummary {
     int finished = 0;                                       // runs that finished it
     double finishP10 = 0, finishMedian = 0, finishP90 = 0;  // game seconds; runs that finished
     double coinsP10 = 0, coinsMedian = 0, coinsP90 = 0;     // coins per game minute
+    Spread unaffordable;      // game seconds of IslandRun::longestUnaffordable, every run
+    Spread betweenPurchases;  // game seconds of IslandRun::longestBetweenPurchases, every run
 };
 
 // How the runs of a sweep went: the header above its figures.

@@ -264,13 +264,13 @@ def side(name, z):
 
 
 REEF_STATIONS = [
-    row_station("Coconut", 0, 30, 2.0, first=True, levels=20, price=6, price_growth=1.13,
+    row_station("Coconut", 0, 30, 2.0, first=True, levels=20, price=10, price_growth=1.13,
                 cost=10, cost_growth=1.22),
-    row_station("Fish", 1, 300, 3.0, levels=20, price=18, price_growth=1.13, cost=70,
+    row_station("Fish", 1, 300, 3.0, levels=20, price=29, price_growth=1.13, cost=70,
                 cost_growth=1.21),
-    row_station("Milk", 2, 1500, 3.0, levels=20, price=45, price_growth=1.13, cost=350,
+    row_station("Milk", 2, 1500, 3.0, levels=20, price=72, price_growth=1.13, cost=350,
                 cost_growth=1.2),
-    row_station("Sashimi", 3, 12000, 3.5, levels=20, price=110, price_growth=1.13, cost=1600,
+    row_station("Sashimi", 3, 12000, 3.5, levels=20, price=176, price_growth=1.13, cost=1600,
                 cost_growth=1.19),
 ]
 REEF_STATIONS = styled(REEF_STATIONS, "reef")
@@ -302,25 +302,25 @@ REEF = {
         dict(type="xProfit", station="Coconut", cost=3000, factor=2),
         dict(type="xWalkingSpeed", cost=5000, factor=2),
         dict(type="AddOneCustomer", cost=8000, customer="Customer_Boat_A"),
-        dict(type="AddOneWorker", cost=12000, box=1),
+        dict(type="AddOneWorker", cost=10000, box=1),
         dict(type="xProductionSpeed", station="Milk", cost=15000, factor=2),
         dict(type="AddOneCustomer", cost=20000, customer="Customer_Boat_B"),
         dict(type="AddOneCustomer", cost=26000, customer="Customer_Walker_D"),
-        dict(type="GlobalProfit", cost=30000, factor=2),
+        dict(type="GlobalProfit", cost=28000, factor=2),
     ],
     "camera_range": (4, REEF_END - 10),
 }
 
 LAGOON_STATIONS = [
-    row_station("Coconut", 0, 60, 2.0, first=True, levels=24, price=8, price_growth=1.12,
+    row_station("Coconut", 0, 60, 2.0, first=True, levels=24, price=18, price_growth=1.12,
                 cost=14, cost_growth=1.21),
-    row_station("Fish", 1, 600, 3.0, levels=24, price=22, price_growth=1.12, cost=100,
+    row_station("Fish", 1, 600, 3.0, levels=24, price=50, price_growth=1.12, cost=100,
                 cost_growth=1.2),
-    row_station("Milk", 2, 5000, 3.0, levels=24, price=55, price_growth=1.12, cost=500,
+    row_station("Milk", 2, 5000, 3.0, levels=24, price=126, price_growth=1.12, cost=500,
                 cost_growth=1.2),
-    row_station("Sashimi", 3, 25000, 3.5, levels=24, price=130, price_growth=1.12, cost=2500,
+    row_station("Sashimi", 3, 25000, 3.5, levels=24, price=300, price_growth=1.12, cost=2500,
                 cost_growth=1.19),
-    row_station("Icecream", 4, 90000, 4.0, levels=24, price=300, price_growth=1.12, cost=9000,
+    row_station("Icecream", 4, 72000, 4.0, levels=24, price=690, price_growth=1.12, cost=9000,
                 cost_growth=1.18),
 ]
 LAGOON_STATIONS = styled(LAGOON_STATIONS, "lagoon")
@@ -358,9 +358,9 @@ LAGOON = {
         dict(type="AddOneWorker", cost=25000, box=1),
         dict(type="AddOneCustomer", cost=40000, customer="Customer_Boat_A"),
         dict(type="xProductionSpeed", station="Sashimi", cost=60000, factor=2),
-        dict(type="AddOneWorker", cost=80000, box=2),
-        dict(type="AddOneCustomer", cost=100000, customer="Customer_Boat_B"),
-        dict(type="GlobalProfit", cost=150000, factor=2),
+        dict(type="AddOneWorker", cost=65000, box=2),
+        dict(type="AddOneCustomer", cost=78000, customer="Customer_Boat_B"),
+        dict(type="GlobalProfit", cost=85000, factor=2),
     ],
     "camera_range": (4, LAGOON_END - 10),
 }

@@ -37,8 +37,9 @@ std::string RunIsle(const std::string& args) {
     return out;
 }
 
-IslandRun Island(const char* scene, double entered, double left, double end, int64_t coins) {
-    return {scene, entered, left, end, coins};
+IslandRun Island(const char* scene, double entered, double left, double end, int64_t coins,
+                 double unaffordable = 0, double between = 0) {
+    return {scene, entered, left, end, coins, unaffordable, between};
 }
 
 TEST(BalanceSweepTest, FiguresPerIslandArePercentilesOverTheRunsThatGotThere) {
@@ -72,6 +73,62 @@ TEST(BalanceSweepTest, FiguresPerIslandArePercentilesOverTheRunsThatGotThere) {
     auto json = nlohmann::json::parse(SweepJson(islands, all));
     EXPECT_TRUE(json["islands"][1]["secondsToFinish"].is_null());
     EXPECT_DOUBLE_EQ(json["islands"][0]["secondsToFinish"]["median"].get<double>(), 3300);
+}
+
+// The two waits of every run that reached an island, finished or not: percentiles and the
+// worst, in the text (minutes) and the JSON (seconds).
+TEST(BalanceSweepTest, TheWaitsPerIslandAreSpreadOverEveryRunThatGotThere) {
+    // Runs 1..10 wait 36·i s with nothing affordable and 60·i s between purchases; the tenth
+    // never finishes and waits the longest.
+    std::vector<std::vector<IslandRun>> runs;
+    for (int i = 1; i <= 10; ++i)
+        runs.push_back(
+            {Island("ReefIsland", 0, i < 10 ? 3000 : -1, 3000, 100, 36.0 * i, 60.0 * i)});
+    const auto islands = Summarise(runs);
+    ASSERT_EQ(islands.size(), 1u);
+    struct Case {
+        const char* name;
+        Spread got;
+        double unit;
+    };
+    for (const Case& c : {Case{"unaffordable", islands[0].unaffordable, 36},
+                          Case{"between purchases", islands[0].betweenPurchases, 60}}) {
+        EXPECT_DOUBLE_EQ(c.got.p10, 1.9 * c.unit) << c.name;
+        EXPECT_DOUBLE_EQ(c.got.median, 5.5 * c.unit) << c.name;
+        EXPECT_DOUBLE_EQ(c.got.p90, 9.1 * c.unit) << c.name;
+        EXPECT_DOUBLE_EQ(c.got.worst, 10 * c.unit) << c.name << ": the unfinished run counts";
+    }
+    const SweepRuns all{1, 10, 10, {}, ""};
+    const std::string text = SweepText(islands, all);
+    EXPECT_NE(text.find("nothing affordable"), std::string::npos) << text;
+    EXPECT_NE(text.find("1.1 / 3.3 / 5.5 (6.0) min"), std::string::npos) << text;
+    EXPECT_NE(text.find("1.9 / 5.5 / 9.1 (10.0) min"), std::string::npos) << text;
+    const auto json = nlohmann::json::parse(SweepJson(islands, all));
+    EXPECT_DOUBLE_EQ(json["islands"][0]["longestUnaffordableSeconds"]["worst"].get<double>(), 360);
+    EXPECT_DOUBLE_EQ(json["islands"][0]["longestBetweenPurchasesSeconds"]["median"].get<double>(),
+                     330);
+}
+
+// Each run's waits in the sweep are the ones its own headless report gives.
+TEST(BalanceSweepTest, ARunsWaitsAreThoseOfItsOwnReport) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("isle_waits_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const auto one = nlohmann::json::parse(RunIsle(
+        "--headless --autoplay --scene GameScene --seconds 400 --seed 2 --json --data-dir " +
+        dir.string()));
+    fs::remove_all(dir);
+    const auto sweep = nlohmann::json::parse(
+        RunIsle("--headless --autoplay --scene GameScene --seconds 400 --seeds 2-2 --json"));
+    ASSERT_EQ(sweep["seeds"].size(), 1u);
+    const auto& mine = sweep["seeds"][0]["islands"][0];
+    const auto& its = one["islands"][0];
+    ASSERT_EQ(mine["scene"], its["scene"]);
+    EXPECT_GT(its["longestBetweenPurchasesSeconds"].get<double>(), 0);
+    for (const char* key : {"longestUnaffordableSeconds", "longestBetweenPurchasesSeconds"})
+        EXPECT_EQ(mine[key], its[key]) << key;
+    EXPECT_EQ(sweep["islands"][0]["longestUnaffordableSeconds"]["worst"],
+              its["longestUnaffordableSeconds"]);
 }
 
 // The line above the figures says how many runs they come from, which failed and how, and
@@ -203,6 +260,13 @@ TEST(BalanceSweepTest, MergingRefusesShardsThatDoNotMakeOneSweep) {
         "seeds": [{"seed": 3, "islands": []}]})",
                                error))
         << "a run of a seed the report was not asked for";
+    EXPECT_FALSE(ReadSweepJson(R"({"firstSeed": 1, "lastSeed": 1, "seconds": 60, "scene": null,
+        "runsFinished": 1, "runsFailed": [], "partial": false, "islands": [],
+        "seeds": [{"seed": 1, "islands": [{"scene": "GameScene", "enteredAt": 0,
+        "leftAt": null, "endAt": 60, "coinsEarned": 5}]}]})",
+                               error))
+        << "an island without its waits";
+    EXPECT_NE(error.find("longestUnaffordableSeconds"), std::string::npos) << error;
 }
 
 // The default number of jobs is the processors this process may run on, not the machine's.
