@@ -1,5 +1,5 @@
-// Builds without SDL2: the window mode says what to do instead.
-#ifndef ISLE_HAVE_WINDOW
+// Builds without SDL2 (the build adds this file only then): the window mode says what to do
+// instead.
 #include <cstdio>
 
 #include "app/WindowRunner.h"
@@ -13,4 +13,3 @@ int RunWindow(const Options&) {
 }
 
 }  // namespace isle
-#endif

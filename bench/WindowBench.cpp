@@ -1,5 +1,5 @@
 // Drawing frame times and the start-up under a real SDL renderer: the isle_window_bench program
-// (app/window builds it; in isle_bench this file is empty). Run it under xvfb-run on a machine
+// (app/window builds it). Run it under xvfb-run on a machine
 // without a display:
 //   xvfb-run -a -s '-screen 0 1280x2000x24' build/release/isle_window_bench
 // Each iteration steps the engine one fixed frame (not timed), then draws the frame and waits
@@ -7,8 +7,6 @@
 // played them for $ISLE_BENCH_PLAY simulated seconds (default 300: stations, slots and workers
 // bought and busy), and the window fixture filled with a crowd (customers with bubbles,
 // workers, stalls, texts and particle bursts), busier than a full island.
-#ifdef ISLE_WINDOW_BENCH
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -207,5 +205,3 @@ BENCHMARK(StartToFirstFrame)
 
 }  // namespace
 }  // namespace isle
-
-#endif  // ISLE_WINDOW_BENCH

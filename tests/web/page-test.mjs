@@ -171,8 +171,13 @@ try {
   const cold = await waitFor(page, 'the first frame is drawn', async () => (await frames(page))?.firstAt, 30);
   await waitFor(page, 'the comic opens on a new game',
                 async () => (await frames(page))?.scene === 'Scene_Comic', 30);
-  await page.waitForTimeout(2500);  // past the fade-in
-  const comic = colourSpread(await shot(page, '1-comic'));
+  // Past the fade-in, which runs on the game's clock: on a loaded machine the frames come slowly,
+  // so the test waits for the picture instead of a fixed time.
+  let comic;
+  await waitFor(page, 'the comic is drawn', async () => {
+    comic = colourSpread(await shot(page, '1-comic'));
+    return comic.top < 0.6 && comic.colours >= 8;
+  }, 30);
   check(comic.top < 0.6 && comic.colours >= 8,
         `the comic is drawn (${comic.colours} colours, the commonest ${(comic.top * 100).toFixed(0)} %)`);
 

@@ -1,7 +1,6 @@
 // Figures drawn in their clips' motion (app/window/FigureMotion.h) by the world painter on SDL's
 // software renderer: where the painter places each part of a worker, a boat and a cow as their
-// animators play, on fixed 1/60 s steps. Built where the test program links the window library.
-#ifdef ISLE_HAVE_WINDOW
+// animators play, on fixed 1/60 s steps. Built into isle_window_tests, which links the window.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -327,5 +326,3 @@ TEST_F(FigureMotionTest, AWalkLooksTheSameOnEveryScreenAndMovesSmoothlyOnFastOne
 
 }  // namespace
 }  // namespace isle
-
-#endif  // ISLE_HAVE_WINDOW

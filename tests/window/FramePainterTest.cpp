@@ -1,6 +1,5 @@
-// The window's drawing on SDL's software renderer: no display, exact pixels. Built where the
-// test program links the window library (ISLE_HAVE_WINDOW).
-#ifdef ISLE_HAVE_WINDOW
+// The window's drawing on SDL's software renderer: no display, exact pixels. Built into
+// isle_window_tests, which links the window library.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -277,5 +276,3 @@ TEST_F(FramePainterTest, RichTextRunsKeepTheirColoursInReadingOrder) {
 
 }  // namespace
 }  // namespace isle
-
-#endif  // ISLE_HAVE_WINDOW

@@ -1,7 +1,6 @@
 // The window's keyboard as the marketing scenes read it: main-row digits and letters reach the
-// engine, number-pad keys never pass for digits. Built into the window test program only (it
-// links the window library, ISLE_HAVE_WINDOW).
-#ifdef ISLE_HAVE_WINDOW
+// engine, number-pad keys never pass for digits. Built into isle_window_tests, which links the
+// window library.
 
 #include <gtest/gtest.h>
 
@@ -36,5 +35,3 @@ TEST(InputFeedKeys, MainRowDigitsAndLettersAreReadAndTheNumberPadIsNot) {
 
 }  // namespace
 }  // namespace isle
-
-#endif  // ISLE_HAVE_WINDOW
