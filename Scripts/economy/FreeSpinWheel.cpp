@@ -117,7 +117,8 @@ void FreeSpinWheel::Spin() {
     while (to > from - 360.0f * static_cast<float>(std::max(turns, 0)))
         to -= 360.0f;
     PlayButtonSound();
-    Refresh();
+    if (statusText) statusText->text = "Round and round it goes...";
+    if (spinButton) spinButton->interactable = false;
     StartCoroutine(TurnCoro(from, to));
 }
 
