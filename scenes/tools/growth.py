@@ -45,11 +45,13 @@ def pop_in_world_arrow(arrow_node):
 
 
 def ui_arrow(name, pos, size=64, active=False):
-    """A UI arrow pointing down at what to tap: pops in, then bobs."""
+    """A UI arrow pointing down at what to tap: pops in, then bobs; the bob runs on real time,
+    like the buttons', so that an arrow over a paused island still moves."""
     root = ui(name, pos=pos, size=(size, size), active=active)
     bob = ui("Bob", size=(size, size), comps=[
         image("arrow_down"),
-        C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], playAutomatically=False)])
+        C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], playAutomatically=False,
+          unscaledTime=True)])
     root.add(bob)
     root.comps.append(C("UpgradeAvailableArrowControl", idleAni=bob))
     return root
