@@ -270,7 +270,8 @@ def next_island_offer(table, scene, tutorial):
     panel = parts["next_panel"]
     panel.child("Title").comps[0]["anchoredPosition"] = [0, 375]
     picture = panel.child("Picture")
-    picture.comp("Image")["material"] = "locked_island"
+    picture.comp("Image").update(sprite=table.get("next_picture", "island_next"),
+                                 material="locked_island")
     picture.comps[0].update(anchoredPosition=[0, 140], sizeDelta=[360, 260])
     # Which island comes next, and how far this one has come (written by MainProgression).
     name = label("IslandName", table.get("next_title", ""), pos=(0, 298), size=(760, 64),
