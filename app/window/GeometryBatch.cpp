@@ -45,16 +45,14 @@ void GeometryBatch::Flush() {
     if (!indices_.empty()) {
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, blend_);
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer_, blend_);
-        }
-        if (texture_) {
             // SDL refuses the whole call over one texture coordinate outside 0..1, and every
             // shape batched with it would vanish: a rounding error must not cost that.
             for (SDL_Vertex& v : vertices_) {
                 v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
                 v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
             }
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, blend_);
         }
         if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
                                static_cast<int>(vertices_.size()), indices_.data(),
