@@ -30,7 +30,9 @@ Routine UpgradeAvailableArrowControl::AppearCoro() {
     const Vector3 target = Vector3::one();
     float elapsed = 0;
     do {
-        elapsed += Time::deltaTime();
+        // A tutorial may pause the game the moment it shows an arrow: paused, the arrow pops
+        // in on real time instead of waiting as a dot for the game to go on.
+        elapsed += Time::timeScale() > 0 ? Time::deltaTime() : Time::unscaledDeltaTime();
         transform().localScale =
             start + (target - start) * std::clamp(elapsed / kAppearSeconds, 0.0f, 1.0f);
         co_await NextFrame();

@@ -1,6 +1,7 @@
 #pragma once
 // Sits on an upgrade-available arrow: each time the arrow is shown it pops in from nothing
-// over 0.1 s, then loops its idle animation.
+// over 0.1 s of game time (of real time while the game is paused), then loops its idle
+// animation.
 
 #include "platform/core/Component.h"
 

@@ -1,5 +1,10 @@
 #include "app/window/GeometryBatch.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/base/Log.h"
+
 namespace isle {
 
 void GeometryBatch::Switch(SDL_Texture* texture, SDL_BlendMode blend) {
@@ -40,12 +45,22 @@ void GeometryBatch::Flush() {
     if (!indices_.empty()) {
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, blend_);
+            // SDL refuses the whole call over one texture coordinate outside 0..1, and every
+            // shape batched with it would vanish: a rounding error must not cost that.
+            for (SDL_Vertex& v : vertices_) {
+                v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
+                v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
+            }
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, blend_);
         }
-        SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
-                           static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                               static_cast<int>(vertices_.size()), indices_.data(),
+                               static_cast<int>(indices_.size())) != 0 &&
+            !reported_) {
+            reported_ = true;
+            Log::Error(std::string("isle: a batch of shapes was not drawn: ") + SDL_GetError());
+        }
         ++drawCalls_;
         // A texture shared by several blend modes goes back to the usual one.
         if (texture_ && blend_ != SDL_BLENDMODE_BLEND)

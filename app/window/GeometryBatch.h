@@ -38,6 +38,7 @@ class GeometryBatch {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int drawCalls_ = 0;
+    bool reported_ = false;  // a refused call is logged once, not every frame
 };
 
 }  // namespace isle

@@ -94,6 +94,35 @@ MappedQuad FitArt(const MappedQuad& q, float w, float h, float aspect) {
     return q.Sub(0, 0.5f - f / 2, 1, 0.5f + f / 2);
 }
 
+// Whole tiles of `tile` world units along a side of `length`, the last one cut short. Texture
+// coordinates stay within 0..1: SDL refuses a whole draw call (every shape batched with this
+// texture) over one coordinate a rounding error past 1. A side longer than kMaxTiles tiles gets
+// that many, stretched, so that it is still covered from end to end.
+constexpr int kMaxTiles = 256;
+
+struct TileRun {
+    int count;
+    float step;  // one tile's share of the side
+    float last;  // how much of the texture the last tile shows
+    struct Piece {
+        float from, to, uv;
+    };
+    Piece Tile(int i) const {
+        if (i + 1 < count)
+            return {static_cast<float>(i) * step, static_cast<float>(i + 1) * step, 1};
+        return {static_cast<float>(i) * step, 1, last};
+    }
+};
+
+TileRun TilesAlong(float length, float tile) {
+    if (!(length > 0) || !(tile > 0)) return {1, 1, 1};
+    float tiles = length / tile;
+    if (!(tiles < static_cast<float>(kMaxTiles))) return {kMaxTiles, 1.0f / kMaxTiles, 1};
+    int count = std::max(1, static_cast<int>(std::ceil(tiles - 1e-3f)));
+    float last = std::clamp(tiles - static_cast<float>(count - 1), 0.0f, 1.0f);
+    return {count, tile / length, last};
+}
+
 bool IsGreyMaterial(const std::string& m) {
     std::string l = m;
     std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -536,14 +565,12 @@ void WorldPainter::DrawSprite(GeometryBatch& batch, const SpriteRenderer& s, con
             break;
         }
         case SpriteDrawMode::Tiled: {
-            float tw = art->width / kSvgUnitsPerWorldUnit, th = art->height / kSvgUnitsPerWorldUnit;
-            int nx = std::clamp(static_cast<int>(std::ceil(W / tw - 1e-3f)), 1, 64);
-            int ny = std::clamp(static_cast<int>(std::ceil(H / th - 1e-3f)), 1, 64);
-            for (int j = 0; j < ny; ++j)
-                for (int i = 0; i < nx; ++i) {
-                    float s0 = i * tw / W, s1 = std::min(1.0f, (i + 1) * tw / W);
-                    float t0 = j * th / H, t1 = std::min(1.0f, (j + 1) * th / H);
-                    float uw = (s1 - s0) * W / tw, vh = (t1 - t0) * H / th;
+            TileRun across = TilesAlong(W, art->width / kSvgUnitsPerWorldUnit);
+            TileRun down = TilesAlong(H, art->height / kSvgUnitsPerWorldUnit);
+            for (int j = 0; j < down.count; ++j)
+                for (int i = 0; i < across.count; ++i) {
+                    auto [s0, s1, uw] = across.Tile(i);
+                    auto [t0, t1, vh] = down.Tile(j);
                     float a0 = flipU ? 1 : 0, a1 = flipU ? 1 - uw : uw;
                     float b0 = flipV ? 1 : 0, b1 = flipV ? 1 - vh : vh;
                     q.Sub(s0, t0, s1, t1)

@@ -495,6 +495,111 @@ def island_picture(locked=False):
     return W, H, b
 
 
+# Each island's own picture for the next-island panel, 224 x 200 like island_next: its water,
+# its ground and the props a player knows it by, drawn with the island's palette.
+ISLAND_VIEW_W, ISLAND_VIEW_H = 224, 200
+
+def view_frame(fill):
+    return rect(4, 4, ISLAND_VIEW_W - 8, ISLAND_VIEW_H - 8, fill, 24)
+
+def view_border():
+    return rect(4, 4, ISLAND_VIEW_W - 8, ISLAND_VIEW_H - 8, 'none', 24)
+
+def view_swell(colour, y=150):
+    """The darker sea along the picture's foot."""
+    return path(f'M4 {y} Q60 {y - 12} 112 {y} Q168 {y + 12} 220 {y} L220 172 Q220 196 196 196 '
+                'L28 196 Q4 196 4 172 Z', colour, False)
+
+def view_waves(points, colour='#ffffff'):
+    return ''.join(path(f'M{x} {y} q8 -6 16 0 q8 6 16 0', 'none', False,
+                        extra=f'stroke="{colour}" stroke-opacity="0.7" stroke-width="3" '
+                              'stroke-linecap="round"') for x, y in points)
+
+def island_cove():
+    """Coconut Cove: a sand island with a lawn, palms and the coconut stall, sandcastle and
+    umbrella on the beach."""
+    b = view_frame('#3fb4d8')
+    b += view_swell('#2a8fb8')
+    b += view_waves(((22, 60), (170, 48), (150, 176)))
+    b += ellipse(112, 140, 94, 36, '#f3d9a0')
+    b += ellipse(108, 130, 70, 22, '#9fd56b', False)
+    b += path('M100 112 L124 112 L132 156 L92 156 Z', '#e4c283', False)
+    b += group(palm_tree(True)[2], 'translate(16 14) scale(0.52)')
+    b += group(palm_tree()[2], 'translate(136 40) scale(0.4)')
+    b += group(station_wide('coconut', '#ff4f5e', '#e8384f')[2], 'translate(70 86) scale(0.38)')
+    b += group(beach_umbrella(), 'translate(154 116) scale(0.26)')
+    b += group(sandcastle()[2], 'translate(40 136) scale(0.2)')
+    b += path('M26 34 Q36 24 46 34 Q56 24 66 34', 'none', False,
+              extra='stroke="#ffffff" stroke-width="3" stroke-linecap="round"')
+    return ISLAND_VIEW_W, ISLAND_VIEW_H, b + view_border()
+
+def island_harbour():
+    """Market Harbour: a paved plaza under striped market awnings, a street lamp, crates and a
+    barrel, a pier out into the harbour with a boat moored at it."""
+    b = view_frame('#3fb4d8')
+    b += view_swell('#2a8fb8', 160)
+    b += view_waves(((20, 176), (176, 58), (24, 52)))
+    b += ellipse(112, 112, 94, 44, '#f3d9a0')
+    b += ellipse(112, 108, 76, 32, '#e8e0cf', sw=3)
+    for x0, x1 in ((72, 66), (112, 112), (152, 158)):
+        b += line(x0, 80, x1, 138, '#cfc6b2', 2.5)
+    b += path('M50 100 Q112 92 174 100 M44 120 Q112 112 180 120', 'none', False,
+              extra='stroke="#cfc6b2" stroke-width="2.5"')
+    # The pier from the plaza's edge down into the water, a rowboat alongside.
+    b += rect(40, 132, 22, 50, '#b07a47', 3, sw=3)
+    for y in (142, 152, 162, 172):
+        b += line(40, y, 62, y, '#7a5230', 2)
+    b += rect(36, 176, 6, 12, '#7a5230', 2, sw=2) + rect(60, 176, 6, 12, '#7a5230', 2, sw=2)
+    b += group(rowboat()[2], 'translate(116 148) scale(0.36)')
+    b += group(street_lamp()[2], 'translate(26 30) scale(0.28)')
+    b += group(market_awning()[2], 'translate(44 54) scale(0.27)')
+    b += group(market_awning('#3d7be0', '#2f64c0')[2], 'translate(108 64) scale(0.27)')
+    b += group(crate_stack()[2], 'translate(156 110) scale(0.2)')
+    b += group(barrel()[2], 'translate(70 104) scale(0.22)')
+    return ISLAND_VIEW_W, ISLAND_VIEW_H, b + view_border()
+
+def island_reef():
+    """Sunset Reef: a sunset over the sea, peach sand with a clay terrace, the lighthouse on its
+    rocks, coral in the clear shallows."""
+    b = view_frame('#ffb38a')
+    b += rect(4, 30, ISLAND_VIEW_W - 8, 22, '#ff9a7a', 0, False)
+    b += circle(150, 70, 26, '#ffe066', False)
+    b += path('M4 70 L220 70 L220 172 Q220 196 196 196 L28 196 Q4 196 4 172 Z', '#2d7fb6', False)
+    b += path('M130 78 L170 78 M138 86 L162 86', 'none', False,
+              extra='stroke="#ffe066" stroke-opacity="0.8" stroke-width="3" stroke-linecap="round"')
+    b += ellipse(112, 146, 100, 42, '#62d2cf', False)
+    for x, y, c in ((34, 170, CORAL[0]), (186, 164, CORAL[2]), (150, 182, CORAL[3])):
+        b += ellipse(x, y, 12, 6, c, False, extra='fill-opacity="0.7"')
+    b += ellipse(112, 138, 82, 30, '#f8d3ab')
+    b += ellipse(120, 132, 54, 17, '#e9a083', False)
+    b += group(lighthouse()[2], 'translate(22 28) scale(0.36)')
+    b += group(stall_reef('fish', '#3d7be0', '#ffffff')[2], 'translate(94 96) scale(0.34)')
+    b += group(coral_branch(water=False)[2], 'translate(164 122) scale(0.36)')
+    b += group(coral_fan(water=False)[2], 'translate(86 150) scale(0.3)')
+    b += group(reef_rock()[2], 'translate(176 106) scale(0.26)')
+    b += path('M84 30 Q92 22 100 30 Q108 22 116 30', 'none', False,
+              extra='stroke="#ffffff" stroke-width="3" stroke-linecap="round"')
+    return ISLAND_VIEW_W, ISLAND_VIEW_H, b + view_border()
+
+def island_lagoon():
+    """Lagoon Bay: a calm jade lagoon round lush grass crossed by a boardwalk, mangroves on their
+    roots, a stilt hut over the water, lily pads."""
+    b = view_frame('#33bca9')
+    b += view_swell('#26a291', 156)
+    b += view_waves(((150, 30), (24, 176), (116, 184)), '#d8fff6')
+    b += ellipse(96, 116, 84, 38, '#5fb65a')
+    b += ellipse(96, 110, 64, 26, '#7ccc62', False)
+    b += path('M84 80 L104 80 L110 150 L80 150 Z', '#8e6a48', sw=2.5)
+    for y in range(86, 150, 8):
+        b += line(82, y, 108, y, '#c79a66', 3)
+    b += group(mangrove()[2], 'translate(6 58) scale(0.4)')
+    b += group(stilt_hut()[2], 'translate(132 72) scale(0.4)')
+    b += group(stall_lagoon('coconut', '#ff4f5e', '#ffe066')[2], 'translate(62 70) scale(0.3)')
+    b += group(lily_pad()[2], 'translate(60 160) scale(0.26)')
+    b += group(lily_pad()[2], 'translate(192 34) scale(0.18)')
+    b += group(reeds()[2], 'translate(118 110) scale(0.3)')
+    return ISLAND_VIEW_W, ISLAND_VIEW_H, b + view_border()
+
 def comic_panel(kind):
     W, H = 480, 270
     frame = rect(4, 4, W - 8, H - 8, '#bfeaf5', 18, sw=8)
@@ -591,6 +696,11 @@ def beach_hut():
         b += line(112 + (x - 112) * 0.2, 26, x, 100, '#c9a03a', 2.5)
     b += path('M8 100 L112 14 L216 100', 'none')
     return 224, 208, b
+
+def beach_umbrella():
+    return (shadow(80, 168, 50, 7) + rect(76, 40, 8, 128, '#ffffff', 3) +
+            path('M8 60 Q80 -20 152 60 Q134 48 116 60 Q98 48 80 60 Q62 48 44 60 Q26 48 8 60 Z', '#ff4f5e') +
+            path('M44 60 Q60 10 80 2 Q100 10 116 60 Q98 48 80 60 Q62 48 44 60 Z', '#ffffff', sw=0.1))
 
 def boat_wake():
     b = path('M80 8 Q40 40 6 92 Q30 80 52 88 Q66 60 80 48 Q94 60 108 88 Q130 80 154 92 Q120 40 80 8 Z',
@@ -730,17 +840,17 @@ def logo():
     b += group(coin_body(), 'translate(326 86) scale(0.36)')
     return W, H, b
 
-def market_awning():
+def market_awning(stripe='#ffcc33', valance='#e86f22'):
     W, H = 320, 160
     b = shadow(160, 154, 150, 5)
     b += rect(20, 40, 14, 114, '#8e5428', 4) + rect(286, 40, 14, 114, '#8e5428', 4)
     n = 8
     for i in range(n):
         x0 = 8 + i * 304 / n
-        c = '#ffcc33' if i % 2 == 0 else '#ffffff'
+        c = stripe if i % 2 == 0 else '#ffffff'
         b += path(f'M{x0:.1f} 22 L{x0 + 304/n:.1f} 22 L{x0 + 304/n:.1f} 58 '
                   f'Q{x0 + 152/n:.1f} 76 {x0:.1f} 58 Z', c)
-    b += rect(8, 8, 304, 18, '#e86f22', 6)
+    b += rect(8, 8, 304, 18, valance, 6)
     b += path('M8 22 L312 22', 'none')
     for x in (70, 120, 200, 250):
         b += line(x, 58, x, 84, OL, 2)
@@ -1047,7 +1157,7 @@ def reef_rock():
     b += path('M30 86 Q26 70 34 60 M38 86 Q40 68 48 62', 'none', sw=3, extra='stroke="#5aa544"')
     return 128, 96, b
 
-def coral_branch():
+def coral_branch(water=True):
     """Branching coral poking out of the shallows (its foot is in the water)."""
     W, H = 128, 128
     b = ''
@@ -1059,10 +1169,11 @@ def coral_branch():
     b += branch('M98 122 L102 100 L118 88 M102 100 L92 82', CORAL[2])
     for x, y in ((44, 40), (90, 52), (64, 84)):
         b += circle(x, y, 2.5, '#ffd0da', False)
-    b += water_line(W, 112).replace('#3fb4d8', '#5fd0d0')
+    if water:
+        b += water_line(W, 112).replace('#3fb4d8', '#5fd0d0')
     return W, H, b
 
-def coral_fan():
+def coral_fan(water=True):
     """A round sea fan with a brain coral at its foot."""
     W, H = 128, 112
     b = path('M20 92 Q10 40 64 12 Q118 40 108 92 Z', CORAL[2])
@@ -1072,7 +1183,8 @@ def coral_fan():
     b += ellipse(36, 94, 26, 16, CORAL[3])
     b += path('M18 94 Q26 86 34 94 Q42 102 50 94', 'none', sw=2.5, extra='stroke="#d9a93a"')
     b += ellipse(94, 96, 20, 12, CORAL[1])
-    b += water_line(W, 98).replace('#3fb4d8', '#5fd0d0')
+    if water:
+        b += water_line(W, 98).replace('#3fb4d8', '#5fd0d0')
     return W, H, b
 
 def tide_pool():
@@ -1420,12 +1532,13 @@ def main():
     svg('smoke', 128, 128, smoke())
     svg('sparkle', 128, 128, sparkle())
     svg('island_next', *island_picture(), comment='the next island; a "Locked" material greys it')
+    for kind, draw in (('cove', island_cove), ('harbour', island_harbour), ('reef', island_reef),
+                       ('lagoon', island_lagoon)):
+        svg('island_' + kind, *draw(), comment='this island in the next-island panel; a "Locked" material greys it')
     svg('logo', *logo())
     svg('market_awning', *market_awning())
     svg('beach_hut', *beach_hut())
-    svg('beach_umbrella', 160, 176, shadow(80, 168, 50, 7) + rect(76, 40, 8, 128, '#ffffff', 3) +
-        path('M8 60 Q80 -20 152 60 Q134 48 116 60 Q98 48 80 60 Q62 48 44 60 Q26 48 8 60 Z', '#ff4f5e') +
-        path('M44 60 Q60 10 80 2 Q100 10 116 60 Q98 48 80 60 Q62 48 44 60 Z', '#ffffff', sw=0.1))
+    svg('beach_umbrella', 160, 176, beach_umbrella())
     svg('barrel', *barrel())
     svg('buoy', *buoy())
     svg('shell', 64, 64, shell(), comment='lies flat on the sand')

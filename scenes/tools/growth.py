@@ -45,11 +45,13 @@ def pop_in_world_arrow(arrow_node):
 
 
 def ui_arrow(name, pos, size=64, active=False):
-    """A UI arrow pointing down at what to tap: pops in, then bobs."""
+    """A UI arrow pointing down at what to tap: pops in, then bobs; the bob runs on real time,
+    like the buttons', so that an arrow over a paused island still moves."""
     root = ui(name, pos=pos, size=(size, size), active=active)
     bob = ui("Bob", size=(size, size), comps=[
         image("arrow_down"),
-        C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], playAutomatically=False)])
+        C("Animation", clip="Ani_ArrowBobUI", clips=[BOB_UI], playAutomatically=False,
+          unscaledTime=True)])
     root.add(bob)
     root.comps.append(C("UpgradeAvailableArrowControl", idleAni=bob))
     return root
@@ -268,7 +270,8 @@ def next_island_offer(table, scene, tutorial):
     panel = parts["next_panel"]
     panel.child("Title").comps[0]["anchoredPosition"] = [0, 375]
     picture = panel.child("Picture")
-    picture.comp("Image")["material"] = "locked_island"
+    picture.comp("Image").update(sprite=table.get("next_picture", "island_next"),
+                                 material="locked_island")
     picture.comps[0].update(anchoredPosition=[0, 140], sizeDelta=[360, 260])
     # Which island comes next, and how far this one has come (written by MainProgression).
     name = label("IslandName", table.get("next_title", ""), pos=(0, 298), size=(760, 64),

@@ -24,8 +24,7 @@ WATER = -1.0         # the water's surface (every island's "water_top")
 
 def path(name, art, tile, z0, z1, y=0.022, per_piece=4):
     """A path up the island's middle: whole tiles of `tile` = (width, length) world units, as
-    many as fit between z0 and z1, in pieces of a few tiles (the window draws a long tiled
-    strip seen end-on poorly)."""
+    many as fit between z0 and z1, in pieces of a few tiles."""
     w, d = tile
     n = max(1, int((z1 - z0) / d))
     root = Node(name)

@@ -27,6 +27,7 @@ from scenekit import C, Node, image, label, sprite, ui, write_scene  # noqa: E40
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.dirname(HERE)
+SPRITES = os.path.join(os.path.dirname(SCENES), "assets", "sprites")
 INCLUDES = ["templates/customers.json", "templates/items.json", "templates/emojis.json",
             "templates/effects.json"]
 
@@ -93,6 +94,7 @@ def cove_scenery(isl):
 
 COVE = {
     "name": "GameScene", "title": "Coconut Cove",
+    "picture": "island_cove",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
     "sea_color": SEA, "water_top": -1,
     "scenery": cove_scenery,
@@ -164,6 +166,7 @@ def harbour_scenery(isl):
 
 HARBOUR = {
     "name": "MarketScene", "title": "Market Harbour",
+    "picture": "island_harbour",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 3.5),
     "sea_color": SEA, "water_top": -1,
     "scenery": harbour_scenery,
@@ -278,6 +281,7 @@ REEF_END = REEF_STATIONS[-1]["pos"][2] + 5
 
 REEF = {
     "name": "ReefIsland", "title": "Sunset Reef",
+    "picture": "island_reef",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
     "water_top": looks.WATER, **looks.REEF_LOOK, "ambient": looks.reef_ambient(REEF_END),
     "piers": long_piers(REEF_END),
@@ -328,6 +332,7 @@ LAGOON_END = LAGOON_STATIONS[-1]["pos"][2] + 5
 
 LAGOON = {
     "name": "LagoonIsland", "title": "Lagoon Bay",
+    "picture": "island_lagoon",
     "camera_pitch": 50, "camera_size": 12, "camera_look": (0, 0, 4),
     "water_top": looks.WATER, **looks.LAGOON_LOOK, "ambient": looks.lagoon_ambient(LAGOON_END),
     "piers": long_piers(LAGOON_END),
@@ -432,22 +437,32 @@ def prepare(islands):
     """Gives each table its key; refuses two islands with one name or one key."""
     names, keys = {}, {}
     for isl in islands:
-        for derived in ("key", "first_tutorial", "next_title"):
+        for derived in ("key", "first_tutorial", "next_title", "next_picture"):
             if derived in isl:
                 sys.exit(f"make_scenes: island \"{isl['name']}\" sets \"{derived}\"; the tool "
                          "sets it (keys from the scene name, the tutorials on the first island)")
+        picture = isl.get("picture")
+        if picture is not None and not os.path.exists(os.path.join(SPRITES, picture + ".svg")):
+            sys.exit(f"make_scenes: island \"{isl['name']}\": no sprite \"{picture}\" for its "
+                     f"\"picture\" ({os.path.join(SPRITES, picture + '.svg')}); draw it in "
+                     "assets/tools/make_sprites.py")
         key = island_key(isl)
         for seen, what, value in ((names, "scene name", isl["name"]), (keys, "key", key)):
             if value in seen:
                 sys.exit(f"make_scenes: islands \"{seen[value]}\" and \"{isl['name']}\" share "
                          f"the {what} \"{value}\"")
             seen[value] = isl["name"]
-    # The first island of the chain runs the two tutorials; each offers the next by its title,
-    # the last one the first again (the game starts over there).
+    # The first island of the chain runs the two tutorials; each offers the next by its title
+    # and picture, the last one the first again (the game starts over there). An island without
+    # a picture of its own is offered with the generic one.
     def next_title(i):
         return islands[i + 1]["title"] if i + 1 < len(islands) else \
             "Back to " + islands[0]["title"]
-    return [dict(isl, key=island_key(isl), first_tutorial=i == 0, next_title=next_title(i))
+
+    def next_picture(i):
+        return islands[(i + 1) % len(islands)].get("picture", "island_next")
+    return [dict(isl, key=island_key(isl), first_tutorial=i == 0, next_title=next_title(i),
+                 next_picture=next_picture(i))
             for i, isl in enumerate(islands)]
 
 

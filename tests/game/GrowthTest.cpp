@@ -366,6 +366,8 @@ TEST_F(GrowthTest, TheFirstTutorialFreezesTheGameUntilThePanelOpensAndNeverRunsA
     const double frozenAt = engine->time().time;
     engine->RunFrames(120);
     EXPECT_EQ(engine->time().time, frozenAt) << "no game time passes";
+    EXPECT_EQ(Find("Game/Hud/UpgradeButton/Arrow")->transform().localScale.x, 1)
+        << "the button's arrow pops in all the same";
 
     Click("Game/Hud/UpgradeButton");
     EXPECT_TRUE(Shown("Game/Hud/UpgradePanel"));
@@ -723,9 +725,12 @@ TEST_F(GrowthTest, AnArrowPopsInFromNothingEachTimeItIsShownThenLoopsItsIdle) {
     GameObject& arrow = *Find("Game/Hud/UpgradeButton/Arrow");
     auto* idle = arrow.GetComponent<Animation>();
     idle->clip = "Ani_ArrowIdle";
-    for (int shown = 0; shown < 2; ++shown) {
+    // Twice in play, then twice while the game is paused: paused, it pops in on real time.
+    for (int shown = 0; shown < 4; ++shown) {
+        SCOPED_TRACE("shown " + std::to_string(shown));
+        Time::SetTimeScale(shown < 2 ? 1.0f : 0.0f);
         arrow.SetActive(true);  // the first step runs at once, one frame in
-        EXPECT_NEAR(arrow.transform().localScale.x, 1.0f / 6, 1e-3f) << "shown " << shown;
+        EXPECT_NEAR(arrow.transform().localScale.x, 1.0f / 6, 1e-3f);
         engine->RunFrames(2);
         EXPECT_NEAR(arrow.transform().localScale.x, 0.5f, 1e-3f);
         EXPECT_FALSE(idle->isPlaying());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "Scripts/economy/CameraControl.h"
 #include "Scripts/economy/MainProgression.h"
 #include "Scripts/economy/MoneyManager.h"
+#include "Scripts/economy/NextLevelPanel.h"
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "Scripts/economy/UnlockBoxControl.h"
 #include "Scripts/economy/UnlockWorkerBox.h"
@@ -185,6 +187,28 @@ TEST_P(IslandTest, TablesStarsAndProgressAgree) {
     EXPECT_FALSE(board->goodEmojis.empty());
     EXPECT_GE(All<PlayerControl>(*engine).size(), 2u);
     EXPECT_FALSE(All<UnlockWorkerBox>(*engine).empty());
+}
+
+TEST(ScenesTest, EachIslandOffersTheNextByItsOwnPictureGreyedUntilItOpens) {
+    // The chain runs round: after the last island the first comes again.
+    const std::map<std::string, std::string> next = {{"GameScene", "island_harbour"},
+                                                     {"MarketScene", "island_reef"},
+                                                     {"ReefIsland", "island_lagoon"},
+                                                     {"LagoonIsland", "island_cove"}};
+    for (const std::string& scene : kIslands) {
+        SCOPED_TRACE(scene);
+        auto engine = Open(scene, true);
+        engine->RunFrames(1);
+        auto* offer = engine->FindObjectOfType<NextLevelPanel>(true);
+        ASSERT_TRUE(offer && offer->nextIslandImage && offer->nextLvButton);
+        const Image& picture = *offer->nextIslandImage;
+        EXPECT_EQ(picture.sprite, next.at(scene));
+        EXPECT_EQ(picture.material, "locked_island") << "grey until every level is bought";
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ISLE_SOURCE_DIR) /
+                                            "assets/sprites" / (picture.sprite + ".svg")));
+        EXPECT_EQ(offer->nextLvButton->GetComponent<Image>()->sprite, "island_next")
+            << "the top bar's button keeps its own picture";
+    }
 }
 
 TEST(ScenesTest, EveryStoredKeyIsOwnedByOneObjectOfOneIsland) {

@@ -153,6 +153,38 @@ TEST_F(FramePainterTest, TheGroundIsReusedUntilItOrTheCameraChanges) {
     EXPECT_EQ(At(100 + 30, 150), kBackground);
 }
 
+TEST_F(FramePainterTest, ALongTiledStripOnTheGroundIsDrawnFromEndToEnd) {
+    // A path of 1-unit tiles along the ground, running away from a camera looking down at 50
+    // degrees (the screen shows z from about -6.5 to 6.5). Rounding once put a tile's texture
+    // coordinate a hair past 1, and SDL then drew none of the strip; a strip of more tiles than
+    // the painter lays stretches them rather than stopping short.
+    struct Case {
+        float from, length;  // world units along z
+    };
+    for (Case c : {Case{-5, 3.5f}, Case{-5, 10}, Case{-5, 29}, Case{-150, 300}}) {
+        SCOPED_TRACE("from " + std::to_string(c.from) + " over " + std::to_string(c.length));
+        const float to = c.from + c.length;
+        Load(
+            R"({"name": "Cam", "tag": "MainCamera", "position": [0, 7.66, -6.43], "rotation": [50, 0, 0],
+             "components": [{"$type": "Camera", "orthographicSize": 5, "backgroundColor": "#000000"}]},
+            {"name": "Path", "position": [0, 0.02, )" +
+            std::to_string(c.from + c.length / 2) +
+            R"(], "rotation": [90, 0, 0], "components": [
+                {"$type": "SpriteRenderer", "sprite": "red", "size": [1, )" +
+            std::to_string(c.length) + R"(], "drawMode": "Tiled"}]})");
+        Draw();
+        auto at = [&](float z) {
+            Vector3 p = Camera::main()->WorldToScreenPoint({0, 0, z});
+            return At(static_cast<int>(p.x), kH - static_cast<int>(p.y));
+        };
+        for (float z = -4.5f; z < std::min(to - 0.2f, 6.0f); z += 0.5f)
+            EXPECT_EQ(at(z), kRed) << "at z " << z;
+        if (to < 6) {
+            EXPECT_EQ(at(to + 0.3f), kBackground) << "nothing past its end";
+        }
+    }
+}
+
 TEST_F(FramePainterTest, StandingSpritesRiseFromTheirGroundPointAtFullHeight) {
     Load(TopCamera() + R"(,
         {"name": "Post", "position": [0, 1, 0], "components": [
