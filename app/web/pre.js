@@ -14,13 +14,58 @@ Module.preRun.push(function () {
   }
   var syncing = false, again = false;
   Module.isleSaveSyncs = 0;  // copies finished, for tests
+  // A copy to IndexedDB takes its time, and a page closed meanwhile may lose it. So when the
+  // page is hidden or closed, the folder is also written at once into localStorage, which the
+  // browser keeps even when the page goes at that moment; it is dropped again once a copy to
+  // IndexedDB has finished with nothing after it, and put back at the next start if it is there.
+  var BACKUP = 'isle-save-backup';
+  function backUp() {
+    try {
+      var files = {};
+      (function walk(dir) {
+        FS.readdir(dir).forEach(function (name) {
+          if (name === '.' || name === '..') return;
+          var path = dir + '/' + name;
+          if (FS.isDir(FS.stat(path).mode)) { walk(path); return; }
+          var bytes = FS.readFile(path), text = '';
+          for (var i = 0; i < bytes.length; i += 0x8000)
+            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          files[path] = btoa(text);
+        });
+      })('/save');
+      localStorage.setItem(BACKUP, JSON.stringify(files));
+    } catch (e) {
+      console.warn('isle: no quick copy of the save (' + e + ')');
+    }
+  }
+  function restore() {
+    var text = null;
+    try { text = localStorage.getItem(BACKUP); } catch (e) { return false; }
+    if (!text) return false;
+    try {
+      var files = JSON.parse(text);
+      Object.keys(files).forEach(function (path) {
+        var dir = path.substring(0, path.lastIndexOf('/'));
+        if (dir && !FS.analyzePath(dir).exists) FS.mkdirTree(dir);
+        var raw = atob(files[path]), bytes = new Uint8Array(raw.length);
+        for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+        FS.writeFile(path, bytes);
+      });
+      return true;
+    } catch (e) {
+      console.warn('isle: the quick copy of the save could not be read (' + e + ')');
+      return false;
+    }
+  }
   function sync() {
+    if (Module.isleHoldSaveCopies) { again = true; return; }  // tests: a copy that never ends
     syncing = true;
     FS.syncfs(false, function (err) {
       if (err) console.warn('isle: the game could not be saved in the browser: ' + err);
       syncing = false;
       Module.isleSaveSyncs++;
-      if (again) { again = false; sync(); }
+      if (again) { again = false; sync(); return; }
+      if (!err) try { localStorage.removeItem(BACKUP); } catch (e) {}
     });
   }
   // One copy at a time; a flush during a copy is copied right after it.
@@ -30,6 +75,7 @@ Module.preRun.push(function () {
   Module.isleSaveIdle = function () { return !syncing && !again; };
   function toBackground() {
     if (Module._isle_page_hidden) Module._isle_page_hidden();
+    backUp();
     Module.isleSyncSave();
   }
   document.addEventListener('visibilitychange', function () {
@@ -40,6 +86,8 @@ Module.preRun.push(function () {
   addRunDependency('isle-save');
   FS.syncfs(true, function (err) {
     if (err) console.warn('isle: the saved game could not be read from the browser: ' + err);
+    // The last session went before its copy finished: its quick copy is the newer save.
+    if (restore()) Module.isleSyncSave();
     removeRunDependency('isle-save');
   });
 });

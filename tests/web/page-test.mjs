@@ -192,6 +192,9 @@ try {
   // Touches, as a player makes them: the plot opens its menu, the menu's button buys it (a
   // tutorial may ask for the same touches first). The moment the station is bought, the player
   // closes the page.
+  // Its copies to IndexedDB are held back from here on, as if every copy were still running
+  // when the page went: only the quick copy taken as the page closes can keep the purchase.
+  await page.evaluate(() => { Module.isleHoldSaveCopies = true; });
   const soundBefore = await page.evaluate(() => Module.SDL2?.audioContext?.state);
   let bought = null;
   for (let touch = 0; touch < 12 && !bought; touch++) {
@@ -220,6 +223,9 @@ try {
   const kept = await waitFor(page, 'a station is for sale', () => stationPoint(page), 30);
   check(kept.cost === bought.cost,
         `the page closed right after the purchase reopens with it (next station ${kept.cost} coins)`);
+  await waitFor(page, 'the quick copy is dropped once IndexedDB holds the save',
+                () => page.evaluate(() => Module.isleSaveIdle() &&
+                                          localStorage.getItem('isle-save-backup') === null), 30);
   await page.waitForTimeout(1000);
   const again = colourSpread(await shot(page, '3-reopened'));
   check(again.top < 0.5 && again.colours >= 12, 'the reopened island is drawn');
