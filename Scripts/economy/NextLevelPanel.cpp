@@ -246,10 +246,13 @@ void NextLevelPanel::LoadNextScene() {
     // The island reached is written before the balance is forfeited, and both reach the disk
     // in the one flush below: a crash never leaves the coins gone and the island not bought.
     if (wraps) {
-        // After the last island the game starts over with a clean store.
+        // After the last island the game starts over with a clean store. The intro stays seen:
+        // without it the next launch would show the comic and then open the first island
+        // whatever island the store had reached by then, where its balance would be given up.
         prefs.DeleteAll();
         prefs.SetInt(kMainUpgradeTutorialKey, 1);
         prefs.SetInt(kTutorialKey, 1);
+        prefs.SetInt("isComicShown", 1);
     }
     DataManager* data = DataManager::instance;
     if (data) {

@@ -527,6 +527,8 @@ TEST_F(GrowthTest, AfterTheLastIslandTheFirstStartsOverWithACleanStore) {
     EXPECT_EQ(prefs.GetInt("buildLvIndex"), 1);
     EXPECT_EQ(prefs.GetInt("currentGem"), 9) << "what the player holds is kept";
     EXPECT_EQ(prefs.GetInt("sfx"), 1);
+    EXPECT_EQ(prefs.GetInt("isComicShown"), 1)
+        << "the next launch opens the island the store has reached, not the comic";
 
     Bind();
     engine->RunFrames(1);
