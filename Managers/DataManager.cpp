@@ -1,7 +1,9 @@
 #include "Managers/DataManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -335,6 +337,13 @@ bool DataManager::IsFreeSpinReady() {
 void DataManager::CollectFreeSpin() {
     prefs().SetString(kFreeSpinKey, DateTime::Now().ToString());
     prefs().Save();
+}
+
+std::string DataManager::CountdownText(TimeSpan left) {
+    const long s = std::max(0L, static_cast<long>(left.TotalSeconds()));
+    char out[32];
+    std::snprintf(out, sizeof out, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return out;
 }
 
 }  // namespace isle

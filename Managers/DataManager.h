@@ -67,6 +67,8 @@ class DataManager : public Component {
     TimeSpan GetRemainFreeSpin();    // left of the 24 hours after "freespinDateKey"
     bool ShouldHaveDailyReward();    // at most five, one a day
     void CollectReward();            // a new reward period, one more day collected, flushed
+    // h:mm:ss of a remaining time, 0:00:00 once it has run out (the reward screens' countdowns).
+    static std::string CountdownText(TimeSpan left);
     // The spin screen's two: a first spin is free at once, then one a day after the last.
     bool IsFreeSpinReady();  // no spin yet, or 24 hours since "freespinDateKey"
     void CollectFreeSpin();  // "freespinDateKey" = now, flushed

@@ -6,20 +6,14 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/ReportFormats.h"
+
 namespace isle {
 
 namespace {
 
 constexpr long kFramesPerSecond = 60;
 constexpr long kFramesPerMinute = 60 * kFramesPerSecond;
-
-// h:mm:ss of a number of frames.
-std::string Clock(long frames) {
-    long s = frames / kFramesPerSecond;
-    char out[32];
-    std::snprintf(out, sizeof out, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return out;
-}
 
 // Text safe inside SVG markup.
 std::string Escape(const std::string& s) {
@@ -64,22 +58,6 @@ double TickStep(double top) {
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (top / (step * m) <= 4) return step * m;
     return step * 10;
-}
-
-const char* KindLabel(Purchase::Kind k) {
-    switch (k) {
-        case Purchase::Kind::Station:
-            return "stations";
-        case Purchase::Kind::Level:
-            return "levels";
-        case Purchase::Kind::Star:
-            return "stars";
-        case Purchase::Kind::Upgrade:
-            return "global upgrades";
-        case Purchase::Kind::NextIsland:
-            return "next island";
-    }
-    return "";
 }
 
 }  // namespace
@@ -204,18 +182,19 @@ std::string BalanceChartSvg(const RunFigures& run) {
     // Purchases, one lane per kind, each mark naming what was bought when.
     struct Lane {
         Purchase::Kind kind;
+        const char* label;
         const char* colour;
     };
-    const Lane lanes[] = {{Purchase::Kind::Station, "#1f77b4"},
-                          {Purchase::Kind::Level, "#999999"},
-                          {Purchase::Kind::Star, "#e6b800"},
-                          {Purchase::Kind::Upgrade, "#8e44ad"},
-                          {Purchase::Kind::NextIsland, "#d62728"}};
+    const Lane lanes[] = {{Purchase::Kind::Station, "stations", "#1f77b4"},
+                          {Purchase::Kind::Level, "levels", "#999999"},
+                          {Purchase::Kind::Star, "stars", "#e6b800"},
+                          {Purchase::Kind::Upgrade, "global upgrades", "#8e44ad"},
+                          {Purchase::Kind::NextIsland, "next island", "#d62728"}};
     for (size_t l = 0; l < std::size(lanes); ++l) {
         double y = lanesTop + laneH * static_cast<double>(l);
         std::snprintf(buf, sizeof buf,
                       "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\">%s</text>\n",
-                      left - 8, y + 12, lanes[l].colour, KindLabel(lanes[l].kind));
+                      left - 8, y + 12, lanes[l].colour, lanes[l].label);
         svg << buf;
         for (const IslandFigures& isl : run.islands)
             for (const Purchase& p : isl.purchases) {
@@ -223,7 +202,7 @@ std::string BalanceChartSvg(const RunFigures& run) {
                 std::snprintf(buf, sizeof buf,
                               "<rect x=\"%.1f\" y=\"%.1f\" width=\"2\" height=\"16\" "
                               "fill=\"%s\"><title>%s %s</title></rect>\n",
-                              X(p.frame) - 1, y, lanes[l].colour, Clock(p.frame).c_str(),
+                              X(p.frame) - 1, y, lanes[l].colour, GameClock(p.frame).c_str(),
                               Escape(p.what).c_str());
                 svg << buf;
             }

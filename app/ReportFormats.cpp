@@ -15,34 +15,6 @@ namespace {
 constexpr long kFramesPerSecond = 60;
 constexpr long kFramesPerMinute = 60 * kFramesPerSecond;
 
-// h:mm:ss of a number of frames.
-std::string Clock(long frames) {
-    long s = frames / kFramesPerSecond;
-    char out[32];
-    std::snprintf(out, sizeof out, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return out;
-}
-
-const char* KindName(Purchase::Kind k) {
-    switch (k) {
-        case Purchase::Kind::Station:
-            return "station";
-        case Purchase::Kind::Level:
-            return "level";
-        case Purchase::Kind::Star:
-            return "star";
-        case Purchase::Kind::Upgrade:
-            return "upgrade";
-        case Purchase::Kind::NextIsland:
-            return "next island";
-    }
-    return "";
-}
-
-}  // namespace
-
-namespace {
-
 struct Totals {
     int64_t customers = 0, items = 0, fromCustomers = 0, fromPickups = 0, pickups = 0, levels = 0;
 };
@@ -66,6 +38,30 @@ int Count(const IslandFigures& isl, Purchase::Kind kind) {
 }
 
 }  // namespace
+
+// h:mm:ss of a number of frames.
+std::string GameClock(long frames) {
+    long s = frames / kFramesPerSecond;
+    char out[32];
+    std::snprintf(out, sizeof out, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return out;
+}
+
+const char* KindName(Purchase::Kind k) {
+    switch (k) {
+        case Purchase::Kind::Station:
+            return "station";
+        case Purchase::Kind::Level:
+            return "level";
+        case Purchase::Kind::Star:
+            return "star";
+        case Purchase::Kind::Upgrade:
+            return "upgrade";
+        case Purchase::Kind::NextIsland:
+            return "next island";
+    }
+    return "";
+}
 
 std::string ReportText(const RunFigures& run, const Autoplayer* player) {
     std::ostringstream out;
@@ -102,11 +98,11 @@ std::string ReportText(const RunFigures& run, const Autoplayer* player) {
     for (size_t i = 0; i < run.islands.size(); ++i) {
         const IslandFigures& isl = run.islands[i];
         out << "\nisland " << i + 1 << ": " << isl.scene << ", entered at "
-            << Clock(isl.enteredFrame) << "\n";
+            << GameClock(isl.enteredFrame) << "\n";
         for (const Purchase& p : isl.purchases) {
             if (p.kind == Purchase::Kind::Level) continue;
-            out << "  " << Clock(p.frame) << "  +" << Clock(p.frame - isl.enteredFrame) << "  "
-                << KindName(p.kind) << ": " << p.what;
+            out << "  " << GameClock(p.frame) << "  +" << GameClock(p.frame - isl.enteredFrame)
+                << "  " << KindName(p.kind) << ": " << p.what;
             if (p.kind == Purchase::Kind::NextIsland)
                 out << " (" << p.cost << " coins given up)";
             else if (p.cost)
@@ -123,15 +119,16 @@ std::string ReportText(const RunFigures& run, const Autoplayer* player) {
             << ", pickups tapped: " << isl.pickupsTapped << " (" << isl.coinsFromPickups
             << " coins)\n";
         if (isl.finishedFrame >= 0)
-            out << "  finished in " << Clock(isl.finishedFrame - isl.enteredFrame) << "\n";
+            out << "  finished in " << GameClock(isl.finishedFrame - isl.enteredFrame) << "\n";
         else
             out << "  not finished after "
-                << Clock((isl.leftFrame >= 0 ? isl.leftFrame : run.frames) - isl.enteredFrame)
+                << GameClock((isl.leftFrame >= 0 ? isl.leftFrame : run.frames) - isl.enteredFrame)
                 << "\n";
-        out << "  longest wait with nothing affordable: " << Clock(isl.longestUnaffordableFrames);
+        out << "  longest wait with nothing affordable: "
+            << GameClock(isl.longestUnaffordableFrames);
         if (isl.longestUnaffordableFrom >= 0)
-            out << " (from +" << Clock(isl.longestUnaffordableFrom - isl.enteredFrame) << ")";
-        out << ", between two purchases: " << Clock(LongestBetweenPurchases(isl, run.frames))
+            out << " (from +" << GameClock(isl.longestUnaffordableFrom - isl.enteredFrame) << ")";
+        out << ", between two purchases: " << GameClock(LongestBetweenPurchases(isl, run.frames))
             << "\n";
         out << "  coins per minute:";
         for (size_t m = 0; m < isl.coinsPerMinute.size(); ++m)

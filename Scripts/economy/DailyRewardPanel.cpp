@@ -40,14 +40,6 @@ const Color kDue{1, 0.84f, 0.3f, 1};
 const Color kToCome = Color::white();
 const Color kGrey{0.6f, 0.6f, 0.6f, 1};
 
-// h:mm:ss of a time span, 0:00:00 once it has run out.
-std::string Countdown(TimeSpan left) {
-    long s = std::max(0L, static_cast<long>(left.TotalSeconds()));
-    char out[32];
-    std::snprintf(out, sizeof out, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return out;
-}
-
 void PlayButtonSound() {
     if (SoundManager* sound = SoundManager::instance) sound->PlaySingle(sound->audio_button);
 }
@@ -119,10 +111,11 @@ void DailyRewardPanel::Refresh() {
     if (collectButton) collectButton->interactable = due;
     if (collectImage) collectImage->color = due ? Color::white() : kGrey;
     if (statusText)
-        statusText->text = due ? "Day " + std::to_string(collected + 1) + ": your gift is ready!"
-                           : collected >= kDays
-                               ? "All five gifts collected!"
-                               : "Next gift in " + Countdown(data->GetRemainRewardTime());
+        statusText->text =
+            due ? "Day " + std::to_string(collected + 1) + ": your gift is ready!"
+            : collected >= kDays
+                ? "All five gifts collected!"
+                : "Next gift in " + DataManager::CountdownText(data->GetRemainRewardTime());
 }
 
 Routine DailyRewardPanel::RefreshCoro() {

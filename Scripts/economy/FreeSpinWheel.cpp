@@ -42,13 +42,6 @@ namespace {
 
 const Color kGrey{0.6f, 0.6f, 0.6f, 1};
 
-std::string Countdown(TimeSpan left) {
-    long s = std::max(0L, static_cast<long>(left.TotalSeconds()));
-    char out[32];
-    std::snprintf(out, sizeof out, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return out;
-}
-
 // "500 coins", "3 gems", "500 coins and 3 gems".
 std::string PrizeText(int64_t coins, int32_t gems) {
     std::string out;
@@ -165,8 +158,9 @@ void FreeSpinWheel::Refresh() {
     if (spinButton) spinButton->interactable = ready;
     if (spinImage) spinImage->color = ready ? Color::white() : kGrey;
     if (statusText && prizeIndex < 0)  // a fresh win stays on show until the panel closes
-        statusText->text = ready ? "One free spin a day: spin it!"
-                                 : "Next free spin in " + Countdown(data->GetRemainFreeSpin());
+        statusText->text =
+            ready ? "One free spin a day: spin it!"
+                  : "Next free spin in " + DataManager::CountdownText(data->GetRemainFreeSpin());
 }
 
 Routine FreeSpinWheel::RefreshCoro() {
