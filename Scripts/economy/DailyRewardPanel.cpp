@@ -15,20 +15,14 @@
 namespace isle {
 
 ISLE_COMPONENT(DailyRewardPanel) {
-    c.Field("moneyManager", &DailyRewardPanel::moneyManager);
-    c.Field("panel", &DailyRewardPanel::panel);
-    c.Field("badge", &DailyRewardPanel::badge);
+    c.Base<RewardScreen>();
     c.Field("coinRewards", &DailyRewardPanel::coinRewards);
     c.Field("gemRewards", &DailyRewardPanel::gemRewards);
     c.Field("dayImages", &DailyRewardPanel::dayImages);
     c.Field("coinTexts", &DailyRewardPanel::coinTexts);
     c.Field("gemTexts", &DailyRewardPanel::gemTexts);
-    c.Field("statusText", &DailyRewardPanel::statusText);
     c.Field("collectButton", &DailyRewardPanel::collectButton);
     c.Field("collectImage", &DailyRewardPanel::collectImage);
-    c.Field("isOpen", &DailyRewardPanel::isOpen);
-    c.Method("Open", &DailyRewardPanel::Open);
-    c.Method("Close", &DailyRewardPanel::Close);
     c.Method("Collect", &DailyRewardPanel::Collect);
 }
 
@@ -40,40 +34,7 @@ const Color kDue{1, 0.84f, 0.3f, 1};
 const Color kToCome = Color::white();
 const Color kGrey{0.6f, 0.6f, 0.6f, 1};
 
-void PlayButtonSound() {
-    if (SoundManager* sound = SoundManager::instance) sound->PlaySingle(sound->audio_button);
-}
-
 }  // namespace
-
-void DailyRewardPanel::OnEnable() {
-    StartCoroutine(RefreshCoro());
-}
-
-void DailyRewardPanel::OnDisable() {
-    StopAllCoroutines();
-    // Leaving the scene with the panel open must not leave the next one paused.
-    if (isOpen) Time::SetTimeScale(timeScaleBefore);
-    isOpen = false;
-}
-
-void DailyRewardPanel::Open() {
-    if (isOpen) return;
-    isOpen = true;
-    timeScaleBefore = Time::timeScale();
-    Time::SetTimeScale(0);
-    if (panel) panel->SetActive(true);
-    PlayButtonSound();
-    Refresh();
-}
-
-void DailyRewardPanel::Close() {
-    if (!isOpen) return;
-    isOpen = false;
-    if (panel) panel->SetActive(false);
-    Time::SetTimeScale(timeScaleBefore);
-    PlayButtonSound();
-}
 
 void DailyRewardPanel::Collect() {
     DataManager* data = DataManager::instance;
@@ -116,14 +77,6 @@ void DailyRewardPanel::Refresh() {
             : collected >= kDays
                 ? "All five gifts collected!"
                 : "Next gift in " + DataManager::CountdownText(data->GetRemainRewardTime());
-}
-
-Routine DailyRewardPanel::RefreshCoro() {
-    // Once a real second: the date moves on whether or not the world is paused.
-    for (;;) {
-        Refresh();
-        co_await RealSeconds(1);
-    }
 }
 
 }  // namespace isle

@@ -6,39 +6,26 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "Scripts/economy/RewardScreen.h"
 
 namespace isle {
 
 class Button;
 class Image;
-class MoneyManager;
 class Text;
 
-class DailyRewardPanel : public Component {
+class DailyRewardPanel : public RewardScreen {
   public:
-    Ref<MoneyManager> moneyManager;
-    Ref<GameObject> panel;              // the window, over a dimmed world
-    Ref<GameObject> badge;              // the dot on the top bar's button while a gift is due
     std::vector<int64_t> coinRewards;   // coins of days 1 to 5, scaled to the island
     std::vector<int32_t> gemRewards;    // gems of days 1 to 5
     std::vector<Ref<Image>> dayImages;  // the five day cards: collected, due, to come
     std::vector<Ref<Text>> coinTexts;   // each card's coins
     std::vector<Ref<Text>> gemTexts;    // each card's gems
-    Ref<Text> statusText;               // what Collect does now, or how long until the next gift
     Ref<Button> collectButton;          // pressable only while a gift is due
     Ref<Image> collectImage;            // greyed while nothing is due
-    bool isOpen = false;
-    float timeScaleBefore = 1;  // the world's pace to go back to on Close
 
-    void OnEnable() override;
-    void OnDisable() override;
-
-    void Open();
-    void Close();
     void Collect();
-    void Refresh();  // the badge, the cards and the status from the saved days
-    Routine RefreshCoro();
+    void Refresh() override;  // the badge, the cards and the status from the saved days
 };
 
 }  // namespace isle

@@ -18,23 +18,17 @@
 namespace isle {
 
 ISLE_COMPONENT(FreeSpinWheel) {
-    c.Field("moneyManager", &FreeSpinWheel::moneyManager);
-    c.Field("panel", &FreeSpinWheel::panel);
-    c.Field("badge", &FreeSpinWheel::badge);
+    c.Base<RewardScreen>();
     c.Field("wheel", &FreeSpinWheel::wheel);
     c.Field("prizeCoins", &FreeSpinWheel::prizeCoins);
     c.Field("prizeGems", &FreeSpinWheel::prizeGems);
     c.Field("prizeTexts", &FreeSpinWheel::prizeTexts);
-    c.Field("statusText", &FreeSpinWheel::statusText);
     c.Field("spinButton", &FreeSpinWheel::spinButton);
     c.Field("spinImage", &FreeSpinWheel::spinImage);
     c.Field("spinTime", &FreeSpinWheel::spinTime);
     c.Field("turns", &FreeSpinWheel::turns);
-    c.Field("isOpen", &FreeSpinWheel::isOpen);
     c.Field("isSpinning", &FreeSpinWheel::isSpinning);
     c.Field("prizeIndex", &FreeSpinWheel::prizeIndex);
-    c.Method("Open", &FreeSpinWheel::Open);
-    c.Method("Close", &FreeSpinWheel::Close);
     c.Method("Spin", &FreeSpinWheel::Spin);
 }
 
@@ -51,47 +45,17 @@ std::string PrizeText(int64_t coins, int32_t gems) {
     return out;
 }
 
-void PlayButtonSound() {
-    if (SoundManager* sound = SoundManager::instance) sound->PlaySingle(sound->audio_button);
-}
-
 }  // namespace
 
-void FreeSpinWheel::OnEnable() {
-    StartCoroutine(RefreshCoro());
-}
-
-void FreeSpinWheel::OnDisable() {
-    StopAllCoroutines();
-    if (isSpinning) Award();  // the scene is left mid-turn: the prize is still the player's
-    if (isOpen) Time::SetTimeScale(timeScaleBefore);
-    isOpen = false;
-}
-
-void FreeSpinWheel::Open() {
-    if (isOpen) return;
-    isOpen = true;
-    timeScaleBefore = Time::timeScale();
-    Time::SetTimeScale(0);
+void FreeSpinWheel::Opened() {
     prizeIndex = -1;
-    if (panel) panel->SetActive(true);
-    PlayButtonSound();
-    Refresh();
 }
 
-void FreeSpinWheel::Close() {
-    if (!isOpen) return;
-    if (isSpinning) {
-        // Closed mid-turn: the wheel stops where it was going and pays now.
-        StopAllCoroutines();
-        if (wheel) wheel->transform().SetLocalEulerAngles({0, 0, RestingAngle(prizeIndex)});
-        Award();
-        StartCoroutine(RefreshCoro());
-    }
-    isOpen = false;
-    if (panel) panel->SetActive(false);
-    Time::SetTimeScale(timeScaleBefore);
-    PlayButtonSound();
+void FreeSpinWheel::Settle() {
+    if (!isSpinning) return;
+    StopCoroutine(turn_);
+    if (wheel) wheel->transform().SetLocalEulerAngles({0, 0, RestingAngle(prizeIndex)});
+    Award();
 }
 
 float FreeSpinWheel::RestingAngle(int32_t index) const {
@@ -112,7 +76,7 @@ void FreeSpinWheel::Spin() {
     PlayButtonSound();
     if (statusText) statusText->text = "Round and round it goes...";
     if (spinButton) spinButton->interactable = false;
-    StartCoroutine(TurnCoro(from, to));
+    turn_ = StartCoroutine(TurnCoro(from, to));
 }
 
 Routine FreeSpinWheel::TurnCoro(float from, float to) {
@@ -161,13 +125,6 @@ void FreeSpinWheel::Refresh() {
         statusText->text =
             ready ? "One free spin a day: spin it!"
                   : "Next free spin in " + DataManager::CountdownText(data->GetRemainFreeSpin());
-}
-
-Routine FreeSpinWheel::RefreshCoro() {
-    for (;;) {
-        Refresh();
-        co_await RealSeconds(1);
-    }
 }
 
 }  // namespace isle

@@ -7,48 +7,40 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "Scripts/economy/RewardScreen.h"
 
 namespace isle {
 
 class Button;
 class Image;
-class MoneyManager;
 class Text;
 
-class FreeSpinWheel : public Component {
+class FreeSpinWheel : public RewardScreen {
   public:
-    Ref<MoneyManager> moneyManager;
-    Ref<GameObject> panel;              // the window, over a dimmed world
-    Ref<GameObject> badge;              // the dot on the top bar's button while a spin is free
     Ref<GameObject> wheel;              // turns about its centre; segment k at k * 360 / n degrees
     std::vector<int64_t> prizeCoins;    // per segment, counter-clockwise from the pointer
     std::vector<int32_t> prizeGems;     // per segment (a segment pays coins or gems or both)
     std::vector<Ref<Text>> prizeTexts;  // each segment's amount
-    Ref<Text> statusText;
     Ref<Button> spinButton;
     Ref<Image> spinImage;  // greyed while no spin is free
     float spinTime = 4;    // real seconds of a turn
     int32_t turns = 5;     // whole turns before the wheel settles
-    bool isOpen = false;
     bool isSpinning = false;
     int32_t prizeIndex = -1;  // the segment drawn by the last spin
-    float timeScaleBefore = 1;
 
-    void OnEnable() override;
-    void OnDisable() override;
-
-    void Open();
-    void Close();
     void Spin();
-    void Refresh();
+    void Refresh() override;
     // The wheel's angle (degrees about z) that puts segment `index` under the pointer.
     float RestingAngle(int32_t index) const;
     Routine TurnCoro(float from, float to);
-    Routine RefreshCoro();
+
+  protected:
+    void Opened() override;  // a new opening shows no old win
+    void Settle() override;  // closed or left mid-turn: the wheel stops where it was going, pays
 
   private:
     void Award();  // pays the drawn prize and spends the day's spin
+    RoutineHandle turn_;
 };
 
 }  // namespace isle
