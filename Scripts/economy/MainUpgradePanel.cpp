@@ -40,8 +40,6 @@ ISLE_COMPONENT(MainUpgradePanel) {
 }
 
 namespace {
-constexpr const char* kTutorialKey = "mainupgradeTutorial";
-
 void SetShown(const Ref<GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }

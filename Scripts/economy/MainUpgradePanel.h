@@ -19,6 +19,10 @@ class Animation;
 
 class MainUpgradePanel : public Component {
   public:
+    // The store key that says the upgrades tutorial ran (1); the next island's purchase and the
+    // tutorial guide read and set it too.
+    static constexpr const char* kTutorialKey = "mainupgradeTutorial";
+
     Ref<GameObject> mainUpgradePanel;  // holds the rows
     Ref<MoneyManager> moneyManager;
     std::vector<Ref<MainUpgradeContent>> mainUpgradeContents;        // every row, display order

@@ -4,6 +4,7 @@
 
 #include "Managers/DataManager.h"
 #include "Managers/SoundManager.h"
+#include "Scripts/economy/MainUpgradePanel.h"
 #include "Scripts/economy/ProductionUpgrade.h"
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
@@ -65,7 +66,6 @@ ISLE_COMPONENT(NextLevelPanel) {
 
 namespace {
 constexpr const char* kTutorialKey = "nextlevelTutorial";
-constexpr const char* kMainUpgradeTutorialKey = "mainupgradeTutorial";
 constexpr int kTutorialLevel = 15;  // the watched station's level that reveals the button
 
 void SetShown(const Ref<GameObject>& object, bool shown) {
@@ -250,7 +250,7 @@ void NextLevelPanel::LoadNextScene() {
         // without it the next launch would show the comic and then open the first island
         // whatever island the store had reached by then, where its balance would be given up.
         prefs.DeleteAll();
-        prefs.SetInt(kMainUpgradeTutorialKey, 1);
+        prefs.SetInt(MainUpgradePanel::kTutorialKey, 1);
         prefs.SetInt(kTutorialKey, 1);
         prefs.SetInt("isComicShown", 1);
     }

@@ -48,9 +48,6 @@ ISLE_COMPONENT(TutorialGuide) {
 
 namespace {
 
-// The upgrades tutorial's key: once it ran, the player knows the island and needs no first steps.
-constexpr const char* kUpgradesTutorialKey = "mainupgradeTutorial";
-
 bool Shown(const Ref<GameObject>& object) {
     return object && object->activeInHierarchy();
 }
@@ -101,7 +98,8 @@ Vector2 Centre(const Rect& r) {
 }  // namespace
 
 void TutorialGuide::Start() {
-    firstStepsDone_ = Engine::current().prefs().GetInt(kUpgradesTutorialKey, 0) == 1;
+    // Once the upgrades tutorial ran, the player knows the island and needs no first steps.
+    firstStepsDone_ = Engine::current().prefs().GetInt(MainUpgradePanel::kTutorialKey, 0) == 1;
     Hide();
 }
 
